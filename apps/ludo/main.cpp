@@ -1,0 +1,112 @@
+// The game executable: parses options, builds the application and runs it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "content/Content.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: ludo [options]\n"
+    "  --data-dir DIR          where the profile and settings are kept (default: ~/.local/share/ludo)\n"
+    "  --seed N                seed the random numbers (reproducible runs)\n"
+    "  --window WxH            window size in pixels (default 540x960)\n"
+    "  --headless              no window and no sound\n"
+    "  --screenshot FILE       render offscreen and write a PNG, then exit (no display needed)\n"
+    "  --after SECONDS         game time before the screenshot is taken (default 1)\n"
+    "  --scene NAME            start in this scene\n"
+    "  --speed X               run time X times faster (demos, simulation)\n"
+    "  --help                  show this help\n";
+
+bool ParseInt(const char* s, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(s, &end, 10);
+    return end && *end == '\0' && end != s;
+}
+bool ParseFloat(const char* s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s, &end);
+    return end && *end == '\0' && end != s;
+}
+
+int UsageError(const std::string& what) {
+    std::fprintf(stderr, "ludo: %s\n%s", what.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--data-dir") { const char* v = value("--data-dir"); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
+        else if (a == "--scene") { const char* v = value("--scene"); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
+        else if (a == "--screenshot") { const char* v = value("--screenshot"); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }
+        else if (a == "--seed") {
+            const char* v = value("--seed");
+            long long n;
+            if (!v || !ParseInt(v, n)) return UsageError("--seed needs a whole number");
+            o.hasSeed = true;
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--after") {
+            const char* v = value("--after");
+            double d;
+            if (!v || !ParseFloat(v, d) || d < 0) return UsageError("--after needs a number of seconds");
+            o.screenshotAfter = d;
+        } else if (a == "--speed") {
+            const char* v = value("--speed");
+            double d;
+            if (!v || !ParseFloat(v, d) || d <= 0) return UsageError("--speed needs a positive number");
+            o.speed = static_cast<float>(d);
+        } else if (a == "--window") {
+            const char* v = value("--window");
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (!v || std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192)
+                return UsageError("--window needs WIDTHxHEIGHT, for example 540x960");
+            o.width = w;
+            o.height = h;
+        } else {
+            return UsageError("unknown option '" + a + "'");
+        }
+    }
+
+    const bool wantWindow = !o.headless && o.screenshotPath.empty();
+    if (wantWindow) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
+            std::fprintf(stderr, "ludo: no display found; use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n");
+            return 1;
+        }
+    }
+
+    if (o.assetsDir.empty()) o.assetsDir = eng::Assets::FindDefaultRoot(argv[0]);
+    content::RegisterAll();
+    std::string error;
+    if (!eng::Application::Init(o, &error)) {
+        if (wantWindow)
+            std::fprintf(stderr, "ludo: cannot open a window (%s); use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n", error.c_str());
+        else
+            std::fprintf(stderr, "ludo: %s\n", error.c_str());
+        eng::Application::Shutdown();
+        return 1;
+    }
+    const int code = eng::Application::Run();
+    eng::Application::Shutdown();
+    return code;
+}

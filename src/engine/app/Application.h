@@ -1,0 +1,60 @@
+#pragma once
+// The application: owns the renderer, audio and store, and runs frames in one fixed order:
+// input and app events -> Update -> routines -> tweens -> LateUpdate -> scene load -> destroyed
+// objects removed -> render (only when something changed).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Renderer;
+
+struct AppOptions {
+    std::string dataDir;          // empty: the user's data folder
+    std::string assetsDir;        // empty: found next to the executable
+    bool hasSeed = false;
+    uint64_t seed = 0;
+    int width = 540;              // window pixels
+    int height = 960;
+    bool headless = false;        // no window, no sound; fixed 1/60 s steps as fast as possible
+    std::string screenshotPath;   // render offscreen, write this PNG after screenshotAfter seconds, exit
+    double screenshotAfter = 1.0;
+    std::string scene;            // first scene; empty: the game's start scene
+    float speed = 1;              // time multiplier
+    bool memoryStore = false;     // keep the key-value store in memory (writes nothing)
+    bool audio = true;
+    bool fixedClock = false;      // Clock::Now starts at a fixed instant and moves with the frames
+};
+
+class Application {
+public:
+    // Sets up everything; false and *error on failure (for example no display for a window).
+    static bool Init(const AppOptions& options, std::string* error);
+    // One frame with the given real delta (seconds).
+    static void Frame(float realDelta);
+    // Runs until quit (or until the screenshot is written). Returns the process exit code.
+    static int Run();
+    static void RequestQuit(int exitCode = 0);
+    static bool QuitRequested();
+    static void Shutdown();
+    // Destroys the world and every class-wide state: a fresh start for the next test.
+    static void Reset();
+
+    static Renderer* GetRenderer();
+    static const AppOptions& Options();
+    static bool IsInitialised();
+    static std::string DefaultDataDir();
+
+    // App events, queued and delivered at the start of the next frame.
+    static void PostPause(bool paused);
+    static void PostFocus(bool focused);
+
+    // The game's start scene, used when options.scene is empty.
+    static std::string startScene;
+};
+
+using App = Application;
+
+}  // namespace eng

@@ -1,0 +1,2 @@
+#include "engine/core/Singleton.h"
+namespace eng { bool AppState::quitting = false; }

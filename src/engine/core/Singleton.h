@@ -1,0 +1,37 @@
+#pragma once
+// Persistent singleton: created on first use as a component on its own node under the persistent
+// root, so it survives scene loads. After the application starts quitting Instance() answers null.
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+class AppState {
+public:
+    static bool quitting;  // set when the application begins to quit
+};
+
+template <class T>
+class Singleton {
+public:
+    static T* Instance() {
+        if (AppState::quitting) return nullptr;
+        if (T* t = ref.Get()) return t;
+        RegisterReset();
+        Node* n = World::PersistentRoot()->CreateChild(T::kTypeName);
+        T* t = n->AddComponent<T>();
+        ref = Ref<T>(t);
+        return t;
+    }
+    static bool Exists() { return ref.Get() != nullptr; }
+    static T* Peek() { return ref.Get(); }
+
+private:
+    static void RegisterReset() {
+        ResetRegistry::Add(&ref, [] { ref.Reset(); });
+    }
+    static inline Ref<T> ref;
+};
+
+}  // namespace eng
