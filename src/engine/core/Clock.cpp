@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -32,6 +33,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 
 bool gFixed = false;
 DateTime gFixedNow;
+double gFixedCarryMs = 0;  // sub-millisecond remainder, so frame steps do not drift
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second, int millisecond) {
@@ -117,8 +119,14 @@ DateTime Clock::Now() {
                                local.tm_sec, msec);
 }
 
-void Clock::SetFixed(DateTime now) { gFixed = true; gFixedNow = now; }
-void Clock::Advance(double seconds) { if (gFixed) gFixedNow = gFixedNow.AddSeconds(seconds); }
+void Clock::SetFixed(DateTime now) { gFixed = true; gFixedNow = now; gFixedCarryMs = 0; }
+void Clock::Advance(double seconds) {
+    if (!gFixed) return;
+    gFixedCarryMs += seconds * 1000.0;
+    const double whole = std::floor(gFixedCarryMs);
+    gFixedCarryMs -= whole;
+    gFixedNow = gFixedNow.AddMilliseconds(whole);
+}
 bool Clock::IsFixed() { return gFixed; }
 void Clock::UseSystem() { gFixed = false; }
 

@@ -4,8 +4,9 @@ namespace eng {
 
 namespace {
 struct Slot { Object* ptr = nullptr; uint32_t generation = 0; };
-std::vector<Slot>& Slots() { static std::vector<Slot> s(1); return s; }  // slot 0 unused
-std::vector<uint32_t>& FreeList() { static std::vector<uint32_t> f; return f; }
+// Never freed: objects held by other statics may be destroyed after this unit's statics.
+std::vector<Slot>& Slots() { static auto* s = new std::vector<Slot>(1); return *s; }  // slot 0 unused
+std::vector<uint32_t>& FreeList() { static auto* f = new std::vector<uint32_t>(); return *f; }
 size_t gLive = 0;
 }  // namespace
 
