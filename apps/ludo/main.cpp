@@ -18,7 +18,8 @@ const char* kUsage =
     "  --window WxH            window size in pixels (default 540x960)\n"
     "  --headless              no window and no sound\n"
     "  --screenshot FILE       render offscreen and write a PNG, then exit (no display needed)\n"
-    "  --after SECONDS         game time before the screenshot is taken (default 1)\n"
+    "  --after SECONDS         game time before the screenshot is taken (default 1);\n"
+    "                          with --headless, how long to run before exiting\n"
     "  --scene NAME            start in this scene\n"
     "  --speed X               run time X times faster (demos, simulation)\n"
     "  --help                  show this help\n";
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
             double d;
             if (!v || !ParseFloat(v, d) || d < 0) return UsageError("--after needs a number of seconds");
             o.screenshotAfter = d;
+            o.runFor = d;
         } else if (a == "--speed") {
             const char* v = value("--speed");
             double d;
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!o.screenshotPath.empty()) o.runFor = 0;
     const bool wantWindow = !o.headless && o.screenshotPath.empty();
     if (wantWindow) {
         const char* display = std::getenv("DISPLAY");

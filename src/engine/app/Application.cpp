@@ -196,7 +196,12 @@ int Application::Run() {
         return ok ? 0 : 1;
     }
     if (!s.renderer->HasWindow()) {
-        while (!s.quit) Frame(1.f / 60.f);
+        // Headless: fixed steps as fast as the machine allows; runFor > 0 ends the run after that much time.
+        double elapsed = 0;
+        while (!s.quit && (o.runFor <= 0 || elapsed + 1e-9 < o.runFor)) {
+            Frame(1.f / 60.f);
+            elapsed += 1.f / 60.f;
+        }
         return s.exitCode;
     }
     using clock = std::chrono::steady_clock;

@@ -21,6 +21,7 @@ struct AppOptions {
     bool headless = false;        // no window, no sound; fixed 1/60 s steps as fast as possible
     std::string screenshotPath;   // render offscreen, write this PNG after screenshotAfter seconds, exit
     double screenshotAfter = 1.0;
+    double runFor = 0;            // headless: stop after this many seconds of frames (0: until quit)
     std::string scene;            // first scene; empty: the game's start scene
     float speed = 1;              // time multiplier
     bool memoryStore = false;     // keep the key-value store in memory (writes nothing)
