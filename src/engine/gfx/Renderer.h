@@ -1,8 +1,10 @@
 #pragma once
 // Draws the node tree (scene root, then persistent root; top-level nodes ordered by sortingOrder)
 // back to front. A frame in which nothing changed draws nothing.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -19,6 +21,20 @@ struct RenderStats {
     long framesDrawn = 0;     // frames that drew
     long framesSkipped = 0;   // frames with nothing changed
     long lastDrawCalls = 0;   // primitives issued by the last drawn frame
+    long cacheRedraws = 0;    // cached subtrees drawn again into their texture
+};
+
+// A read-back frame: 0xAARRGGBB pixels, rows top to bottom.
+struct PixelBuffer {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height ? pixels[static_cast<size_t>(y) * width + x] : 0;
+    }
+    Color ColorAt(int x, int y) const {
+        const uint32_t p = At(x, y);
+        return Color::RGBA8(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24));
+    }
 };
 
 class Renderer {
@@ -29,11 +45,16 @@ public:
     virtual bool RenderFrame(bool force = false) = 0;
     // Draws the current state and writes it as PNG. False (and a log line) on failure.
     virtual bool SaveScreenshot(const std::string& path) = 0;
+    // Draws the current state and reads it back. False (and a log line) on failure.
+    virtual bool ReadPixels(PixelBuffer* out);
     virtual bool HasWindow() const { return false; }
     RenderStats stats;
 };
 
 // A window, or (offscreen) an in-memory software target. Null and *error set on failure.
+// The children of a node with cacheSubtree set are kept in a texture covering the node's rect (what
+// lies outside that rect is not drawn), redrawn only when something below the node changes; moving,
+// turning or fading the node itself costs one textured quad.
 std::unique_ptr<Renderer> CreateSdlRenderer(const RenderConfig& config, std::string* error);
 // Walks nothing and draws nothing; screenshots fall back to an offscreen renderer.
 std::unique_ptr<Renderer> CreateNullRenderer();

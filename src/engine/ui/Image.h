@@ -40,6 +40,8 @@ public:
 
     // The rect actually covered after preserve-aspect (node-local space).
     Rect DrawRect() const;
+    // The same for a given node rect (the renderer passes the rect it computed).
+    Rect DrawRectIn(const Rect& nodeRect) const;
 
 private:
     SpritePtr sprite;

@@ -10,6 +10,8 @@
 
 namespace eng {
 
+struct TextLayout;
+
 class Label : public Graphic {
     ENG_CLASS(Label, Graphic)
 public:
@@ -47,6 +49,10 @@ public:
     std::string PlainText() const;
     // Size the text needs at its font size (unwrapped unless wrap is on, then at the rect's width).
     Vec2 PreferredSize() const;
+    // The laid-out text in the node's rect (pixels at Screen::scale, y down from the rect's top-left).
+    // The same layout is drawn whatever visibleCharacters is.
+    TextLayout Layout() const;
+    TextLayout LayoutInBox(float width, float height) const;  // reference pixels
 
 private:
     std::string text;

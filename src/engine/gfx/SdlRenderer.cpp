@@ -1,0 +1,584 @@
+#include "engine/gfx/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/gfx/FontCache.h"
+#include "engine/gfx/RenderUtil.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+namespace eng {
+
+bool Renderer::ReadPixels(PixelBuffer*) {
+    LOG_ERROR("Renderer '" << DriverName() << "' cannot read pixels back");
+    return false;
+}
+
+namespace {
+
+uint64_t ObjectKey(const Object* o) { return (static_cast<uint64_t>(o->SlotIndex()) << 32) | o->Generation(); }
+
+enum class Kind : int { Other, Group, Mask, Image, Label };
+
+// The kind of a component by its class name, learned once per class (a virtual call and a short
+// scan instead of several dynamic_casts per component per frame).
+Kind KindOf(const Component* c) {
+    static std::vector<std::pair<const char*, Kind>> known;
+    const char* t = c->TypeName();
+    for (auto& [name, kind] : known)
+        if (name == t) return kind;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const CanvasGroup*>(c)) k = Kind::Group;
+    else if (dynamic_cast<const RectMask*>(c)) k = Kind::Mask;
+    else if (dynamic_cast<const Image*>(c)) k = Kind::Image;
+    else if (dynamic_cast<const Label*>(c)) k = Kind::Label;
+    known.emplace_back(t, k);
+    return k;
+}
+
+}  // namespace
+
+// --- creation
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std::string* error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    const int w = std::max(1, config.width), h = std::max(1, config.height);
+    if (config.offscreen) {
+        if (!r->CreateOffscreenTarget(w, h, error)) return nullptr;
+        return r;
+    }
+    // One pointer: touches arrive as mouse events, and mouse events do not come back as touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->ownsVideo = true;
+    r->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!r->window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!r->ren) {
+        LOG_WARN("Renderer: no accelerated renderer (" << SDL_GetError() << "); drawing in software");
+        r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r->ren) {
+        if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    r->driverName = SDL_GetRendererInfo(r->ren, &info) == 0 && info.name ? info.name : "unknown";
+    r->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || r->driverName == "software";
+    r->premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                                  SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_GetRendererOutputSize(r->ren, &r->targetW, &r->targetH);
+    return r;
+}
+
+bool SdlRenderer::CreateOffscreenTarget(int w, int h, std::string* error) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        if (error) *error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+        return false;
+    }
+    ren = SDL_CreateSoftwareRenderer(surface);
+    if (!ren) {
+        if (error) *error = std::string("cannot create a software renderer: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        return false;
+    }
+    driverName = "software (offscreen)";
+    software = true;
+    targetW = w;
+    targetH = h;
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    ReleaseTextures();
+    if (ren) SDL_DestroyRenderer(ren);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlRenderer::ReleaseTextures() {
+    for (auto& [k, e] : sprites) SDL_DestroyTexture(e.tex);
+    for (auto& [k, e] : texts) if (e.tex) SDL_DestroyTexture(e.tex);
+    for (auto& [k, e] : caches) SDL_DestroyTexture(e.tex);
+    sprites.clear();
+    texts.clear();
+    caches.clear();
+    spriteBytes = 0;
+}
+
+// The target follows Screen::width x height (the app sets it when the window is resized).
+bool SdlRenderer::FollowScreenSize() {
+    const int w = Screen::width, h = Screen::height;
+    if (surface) {
+        if (surface->w == w && surface->h == h) return true;
+        ReleaseTextures();
+        SDL_DestroyRenderer(ren);
+        ren = nullptr;
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        std::string err;
+        if (!CreateOffscreenTarget(w, h, &err)) {
+            LOG_ERROR("Renderer: cannot resize the offscreen target to " << w << "x" << h << ": " << err);
+            return false;
+        }
+        return true;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(ren, &lw, &lh);
+    if (ow == w && oh == h) {
+        if (lw != 0) SDL_RenderSetLogicalSize(ren, 0, 0);
+    } else if (lw != w || lh != h) {
+        SDL_RenderSetLogicalSize(ren, w, h);  // the window and the screen disagree: scale to fit
+    }
+    targetW = w;
+    targetH = h;
+    return true;
+}
+
+// --- frame
+
+bool SdlRenderer::Changed() const {
+    const Node* scene = World::SceneRoot();
+    const Node* persistent = World::PersistentRoot();
+    return !drawnOnce || scene != lastScene || persistent != lastPersistent || scene->SubtreeStamp() != lastSceneStamp ||
+           persistent->SubtreeStamp() != lastPersistentStamp || Screen::width != lastW || Screen::height != lastH;
+}
+
+void SdlRenderer::RememberState() {
+    lastScene = World::SceneRoot();
+    lastPersistent = World::PersistentRoot();
+    lastSceneStamp = lastScene->SubtreeStamp();
+    lastPersistentStamp = lastPersistent->SubtreeStamp();
+    lastW = Screen::width;
+    lastH = Screen::height;
+    drawnOnce = true;
+}
+
+bool SdlRenderer::RenderFrame(bool force) {
+    if (!ren) return false;
+    if (!force && !Changed()) {
+        ++stats.framesSkipped;
+        return false;
+    }
+    if (!FollowScreenSize()) return false;
+    DrawAll();
+    Present();
+    return true;
+}
+
+void SdlRenderer::Present() { SDL_RenderPresent(ren); }
+
+void SdlRenderer::DrawAll() {
+    FontCache::Trim();
+    ++frame;
+    drawCalls = 0;
+    clips.clear();
+    clipEmpty = false;
+    SDL_SetRenderTarget(ren, nullptr);
+    SDL_RenderSetClipRect(ren, nullptr);
+    clearPending = true;
+
+    // Canvas (y up, origin at the centre) to target pixels (y down).
+    const float s = Screen::scale;
+    const Affine toPixels{s, 0, 0, -s, targetW * 0.5f, targetH * 0.5f};
+    const std::vector<Node*> order = World::TopLevelDrawOrder();
+    for (Node* top : order) {
+        const Node* root = top->Parent();
+        if (!root) continue;
+        Draw rd;
+        rd.full = toPixels * root->LocalTransform();
+        rd.size = root->Size();
+        rd.rect = {-root->Pivot().x * rd.size.x, -root->Pivot().y * rd.size.y, rd.size.x, rd.size.y};
+        rd.alpha = 1;
+        Walk(top, ChildDraw(top, rd, root->Pivot()), true);
+    }
+    BeginDraw(false);
+    TrimSpriteCache();
+    if (frame % 120 == 0) SweepUnused();
+    stats.lastDrawCalls = drawCalls;
+    ++stats.framesDrawn;
+    RememberState();
+}
+
+SdlRenderer::Draw SdlRenderer::ChildDraw(const Node* c, const Draw& p, const Vec2& pp) const {
+    // The rect transform computed from the parent's size handed down the walk (Node::LocalRect and
+    // LocalToWorld would each walk up to the root).
+    const Vec2 amin = c->AnchorMin(), amax = c->AnchorMax(), piv = c->Pivot(), ap = c->AnchoredPosition();
+    Draw d;
+    d.size = {p.size.x * (amax.x - amin.x) + c->SizeDelta().x, p.size.y * (amax.y - amin.y) + c->SizeDelta().y};
+    const Vec2 pos{-pp.x * p.size.x + p.size.x * (amin.x + (amax.x - amin.x) * piv.x) + ap.x,
+                   -pp.y * p.size.y + p.size.y * (amin.y + (amax.y - amin.y) * piv.y) + ap.y};
+    d.full = p.full * Affine::TRS(pos, c->Rotation(), c->LocalScale());
+    d.rect = {-piv.x * d.size.x, -piv.y * d.size.y, d.size.x, d.size.y};
+    d.alpha = p.alpha;
+    return d;
+}
+
+void SdlRenderer::WalkChildren(Node* n, const Draw& d, bool allowCache) {
+    const Vec2 piv = n->Pivot();
+    for (const auto& ch : n->Children()) {
+        Node* c = ch.get();
+        if (c->IsDestroyed() || !c->ActiveSelf()) continue;
+        Walk(c, ChildDraw(c, d, piv), allowCache);
+    }
+}
+
+void SdlRenderer::Walk(Node* n, const Draw& in, bool allowCache) {
+    Draw d = in;
+    bool masked = false;
+    const auto& comps = n->Components();
+    // Groups and masks first: they apply to the node's own graphics as well.
+    for (const auto& cp : comps) {
+        const Component* c = cp.get();
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        const Kind k = KindOf(c);
+        if (k == Kind::Group) {
+            const auto* g = static_cast<const CanvasGroup*>(c);
+            d.alpha = g->ignoreParentGroups ? g->Alpha() : d.alpha * g->Alpha();
+        } else if (k == Kind::Mask && !masked) {
+            masked = true;
+            if (!PushClip(d.rect, d.full)) {
+                PopClip();
+                return;  // clipped away entirely
+            }
+        }
+    }
+    if (d.alpha > 0) {
+        for (const auto& cp : comps) {
+            const Component* c = cp.get();
+            if (c->IsDestroyed() || !c->Enabled()) continue;
+            const Kind k = KindOf(c);
+            if (k == Kind::Image) DrawImage(*static_cast<const Image*>(c), d);
+            else if (k == Kind::Label) DrawLabel(*static_cast<const Label*>(c), d);
+        }
+        if (allowCache && n->cacheSubtree && !n->Children().empty()) DrawCached(n, d);
+        else WalkChildren(n, d, allowCache);
+    }
+    if (masked) PopClip();
+}
+
+// --- clipping
+
+bool SdlRenderer::PushClip(const Rect& r, const Affine& f) {
+    const Vec2 p[4] = {f.Apply({r.x, r.y}), f.Apply({r.xMax(), r.y}), f.Apply({r.x, r.yMax()}), f.Apply({r.xMax(), r.yMax()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) { x0 = std::min(x0, q.x); x1 = std::max(x1, q.x); y0 = std::min(y0, q.y); y1 = std::max(y1, q.y); }
+    SDL_Rect c{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+    c.w = static_cast<int>(std::lround(x1)) - c.x;
+    c.h = static_cast<int>(std::lround(y1)) - c.y;
+    if (!clips.empty()) {
+        SDL_Rect out;
+        if (!SDL_IntersectRect(&clips.back(), &c, &out)) out = {c.x, c.y, 0, 0};
+        c = out;
+    }
+    c.w = std::max(0, c.w);
+    c.h = std::max(0, c.h);
+    clips.push_back(c);
+    ApplyClip();
+    return c.w > 0 && c.h > 0;
+}
+
+void SdlRenderer::PopClip() {
+    if (!clips.empty()) clips.pop_back();
+    ApplyClip();
+}
+
+void SdlRenderer::ApplyClip() {
+    clipEmpty = !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0);
+    if (clips.empty()) SDL_RenderSetClipRect(ren, nullptr);
+    else if (!clipEmpty) SDL_RenderSetClipRect(ren, &clips.back());
+}
+
+// --- primitives
+
+void SdlRenderer::BeginDraw(bool coversTarget) {
+    if (!clearPending) return;
+    clearPending = false;
+    if (coversTarget) return;  // a full-screen opaque background: clearing first would be wasted
+    SDL_RenderSetClipRect(ren, nullptr);
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    ApplyClip();
+}
+
+bool SdlRenderer::Culled(const Rect& r, const Affine& f) const {
+    if (clipEmpty) return true;
+    const Vec2 p[4] = {f.Apply({r.x, r.y}), f.Apply({r.xMax(), r.y}), f.Apply({r.x, r.yMax()}), f.Apply({r.xMax(), r.yMax()})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (auto& q : p) { x0 = std::min(x0, q.x); x1 = std::max(x1, q.x); y0 = std::min(y0, q.y); y1 = std::max(y1, q.y); }
+    float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(targetW), cy1 = static_cast<float>(targetH);
+    if (!clips.empty()) {
+        const SDL_Rect& c = clips.back();
+        cx0 = static_cast<float>(c.x); cy0 = static_cast<float>(c.y);
+        cx1 = static_cast<float>(c.x + c.w); cy1 = static_cast<float>(c.y + c.h);
+    }
+    return x1 <= cx0 || y1 <= cy0 || x0 >= cx1 || y0 >= cy1 || x1 - x0 < 0.01f || y1 - y0 < 0.01f;
+}
+
+void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int texH, const Rect& r, const Affine& f, SDL_Color tint,
+                           bool opaque) {
+    if (!tex || tint.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
+    if (opaque) SDL_SetTextureBlendMode(tex, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (f.IsAxisAligned()) {
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        // Edges on whole pixels: neighbouring pieces (slices, tiles) meet without gaps. A copy meant
+        // to be 1:1 stays exactly 1:1 (a stretched blit is slower and softer).
+        const int sw = src ? src->w : texW, sh = src ? src->h : texH;
+        const float fx0 = f.a * r.x + f.tx, fx1 = f.a * r.xMax() + f.tx;
+        const float fy0 = f.d * r.yMax() + f.ty, fy1 = f.d * r.y + f.ty;  // top edge first (y down)
+        const float x0 = std::round(fx0), y0 = std::round(fy0);
+        float x1 = std::round(fx1), y1 = std::round(fy1);
+        if (std::fabs(std::fabs(fx1 - fx0) - sw) < 0.5f) x1 = x0 + (fx1 >= fx0 ? sw : -sw);
+        if (std::fabs(std::fabs(fy1 - fy0) - sh) < 0.5f) y1 = y0 + (fy1 >= fy0 ? sh : -sh);
+        if (x0 == x1 || y0 == y1) return;
+        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        BeginDraw(opaque && tint.a == 255 && clips.empty() && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= targetW &&
+                  dst.y + dst.h >= targetH);
+        const int flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip) SDL_RenderCopyExF(ren, tex, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        else SDL_RenderCopyF(ren, tex, src, &dst);
+        ++drawCalls;
+        return;
+    }
+    // Rotated or skewed: a textured quad with the whole transform.
+    BeginDraw(false);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (src && texW > 0 && texH > 0) {
+        u0 = static_cast<float>(src->x) / texW;
+        v0 = static_cast<float>(src->y) / texH;
+        u1 = static_cast<float>(src->x + src->w) / texW;
+        v1 = static_cast<float>(src->y + src->h) / texH;
+    }
+    const Vec2 bl = f.Apply({r.x, r.y}), br = f.Apply({r.xMax(), r.y}), tl = f.Apply({r.x, r.yMax()}), tr = f.Apply({r.xMax(), r.yMax()});
+    const SDL_Vertex v[4] = {{{tl.x, tl.y}, tint, {u0, v0}}, {{tr.x, tr.y}, tint, {u1, v0}},
+                             {{br.x, br.y}, tint, {u1, v1}}, {{bl.x, bl.y}, tint, {u0, v1}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(ren, tex, v, 4, idx, 6);
+    ++drawCalls;
+}
+
+void SdlRenderer::FillQuad(const Rect& r, const Affine& f, SDL_Color c) {
+    if (c.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
+    if (f.IsAxisAligned()) {
+        const float x0 = std::round(f.a * r.x + f.tx), x1 = std::round(f.a * r.xMax() + f.tx);
+        const float y0 = std::round(f.d * r.yMax() + f.ty), y1 = std::round(f.d * r.y + f.ty);
+        if (x0 == x1 || y0 == y1) return;
+        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        BeginDraw(c.a == 255 && clips.empty() && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= targetW && dst.y + dst.h >= targetH);
+        SDL_SetRenderDrawBlendMode(ren, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ren, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(ren, &dst);
+        ++drawCalls;
+        return;
+    }
+    const Vec2 bl = f.Apply({r.x, r.y}), br = f.Apply({r.xMax(), r.y}), tl = f.Apply({r.x, r.yMax()}), tr = f.Apply({r.xMax(), r.yMax()});
+    BeginDraw(false);
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+    const SDL_Vertex v[4] = {{{tl.x, tl.y}, c, {0, 0}}, {{tr.x, tr.y}, c, {0, 0}}, {{br.x, br.y}, c, {0, 0}}, {{bl.x, bl.y}, c, {0, 0}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(ren, nullptr, v, 4, idx, 6);
+    ++drawCalls;
+}
+
+void SdlRenderer::Fan(SDL_Texture* tex, const std::vector<Vec2>& pts, const std::vector<SDL_FPoint>& uvs, const Affine& f, SDL_Color c) {
+    if (pts.size() < 3 || c.a == 0 || clipEmpty) return;
+    BeginDraw(false);
+    if (!tex) SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+    verts.clear();
+    indices.clear();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec2 p = f.Apply(pts[i]);
+        verts.push_back({{p.x, p.y}, c, tex && i < uvs.size() ? uvs[i] : SDL_FPoint{0, 0}});
+    }
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+        indices.push_back(0);
+        indices.push_back(static_cast<int>(i));
+        indices.push_back(static_cast<int>(i + 1));
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_RenderGeometry(ren, tex, verts.data(), static_cast<int>(verts.size()), indices.data(), static_cast<int>(indices.size()));
+    ++drawCalls;
+}
+
+// --- read back
+
+bool SdlRenderer::ReadPixels(PixelBuffer* out) {
+    if (!ren) return false;
+    if (!FollowScreenSize()) return false;
+    DrawAll();
+    out->width = targetW;
+    out->height = targetH;
+    out->pixels.assign(static_cast<size_t>(targetW) * targetH, 0);
+    int ok = -1;
+    if (surface) {
+        SDL_RenderFlush(ren);
+        ok = SDL_ConvertPixels(targetW, targetH, surface->format->format, surface->pixels, surface->pitch,
+                               SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), targetW * 4);
+    } else {
+        ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), targetW * 4);
+    }
+    Present();
+    if (ok != 0) {
+        LOG_ERROR("Renderer: cannot read the frame back: " << SDL_GetError());
+        return false;
+    }
+    for (auto& p : out->pixels) p |= 0xFF000000u;  // the frame is opaque
+    return true;
+}
+
+bool SdlRenderer::SaveScreenshot(const std::string& path) {
+    PixelBuffer px;
+    if (!ReadPixels(&px)) {
+        LOG_ERROR("Renderer: screenshot " << path << " not written: the frame could not be read");
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.pixels.data(), px.width, px.height, 32, px.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        LOG_ERROR("Renderer: screenshot " << path << " not written: " << SDL_GetError());
+        return false;
+    }
+    const int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        LOG_ERROR("Renderer: cannot write screenshot " << path << ": " << IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+// --- caches
+
+void SdlRenderer::SweepUnused() {
+    // Labels and cached subtrees not drawn for a while (destroyed or hidden) give back their textures.
+    const uint64_t old = frame > 600 ? frame - 600 : 0;
+    for (auto it = texts.begin(); it != texts.end();) {
+        if (it->second.lastFrame < old) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = caches.begin(); it != caches.end();) {
+        if (it->second.lastFrame < old) {
+            SDL_DestroyTexture(it->second.tex);
+            it = caches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::DrawCached(Node* n, const Draw& d) {
+    const Rect r = d.rect;
+    // Pixels per local unit, quantised so that a scale tween does not redraw every frame.
+    const float kx = QuantisedPixelScale(std::hypot(d.full.a, d.full.b));
+    const float ky = QuantisedPixelScale(std::hypot(d.full.c, d.full.d));
+    const int tw = std::clamp(static_cast<int>(std::ceil(std::fabs(r.w) * kx - 0.01f)), 0, 4096);
+    const int th = std::clamp(static_cast<int>(std::ceil(std::fabs(r.h) * ky - 0.01f)), 0, 4096);
+    if (tw <= 0 || th <= 0 || Culled(r, d.full)) return;
+    CacheTex& e = caches[ObjectKey(n)];
+    e.lastFrame = frame;
+    if (e.tex && (e.w != tw || e.h != th)) {
+        SDL_DestroyTexture(e.tex);
+        e.tex = nullptr;
+    }
+    if (!e.tex) {
+        e.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+        if (!e.tex) {
+            LOG_ERROR("Renderer: cannot cache subtree '" << n->Path() << "' (" << SDL_GetError() << "); drawing it directly");
+            caches.erase(ObjectKey(n));
+            WalkChildren(n, d, false);
+            return;
+        }
+        e.w = tw;
+        e.h = th;
+        e.stamp = 0;
+        SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
+        premultipliedTargets = SDL_SetTextureBlendMode(e.tex, premultiplied) == 0 && premultiplied != SDL_BLENDMODE_BLEND;
+        if (!premultipliedTargets) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    }
+    // What the children show: a node's own changes (its transform, its own graphics, drawn
+    // directly) do not touch the texture; any change below it, or a child added or removed, does.
+    uint64_t sig = 1469598103934665603ull;
+    for (const auto& ch : n->Children()) {
+        if (ch->IsDestroyed()) continue;
+        sig = (sig ^ reinterpret_cast<uintptr_t>(ch.get())) * 1099511628211ull;
+        sig = (sig ^ ch->SubtreeStamp()) * 1099511628211ull;
+    }
+    if (e.stamp != sig || e.kx != kx || e.ky != ky || !(e.rect == r)) {
+        ++stats.cacheRedraws;
+        BeginDraw(false);  // the screen's clear must not land in the cache texture
+        SDL_Texture* prevTarget = SDL_GetRenderTarget(ren);
+        const std::vector<SDL_Rect> savedClips = clips;
+        const int savedW = targetW, savedH = targetH;
+        clips.clear();
+        SDL_SetRenderTarget(ren, e.tex);
+        SDL_RenderSetClipRect(ren, nullptr);
+        clipEmpty = false;
+        SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 0);
+        SDL_RenderClear(ren);
+        targetW = tw;
+        targetH = th;
+        Draw inner;
+        inner.full = {kx, 0, 0, -ky, -r.x * kx, r.yMax() * ky};
+        inner.size = d.size;
+        inner.rect = r;
+        inner.alpha = 1;
+        WalkChildren(n, inner, true);
+        if (!premultipliedTargets) {
+            // Drawing onto transparent pixels leaves colour multiplied by alpha; undo it so the
+            // ordinary blend composites the texture correctly.
+            std::vector<uint32_t> px(static_cast<size_t>(tw) * th);
+            if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), tw * 4) == 0) {
+                Unpremultiply(px.data(), px.size());
+                SDL_UpdateTexture(e.tex, nullptr, px.data(), tw * 4);
+            }
+        }
+        SDL_SetRenderTarget(ren, prevTarget);
+        targetW = savedW;
+        targetH = savedH;
+        clips = savedClips;
+        ApplyClip();
+        e.stamp = sig;
+        e.kx = kx;
+        e.ky = ky;
+        e.rect = r;
+    }
+    const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(d.alpha, 0.f, 1.f) * 255));
+    // A premultiplied texture fades by scaling its colour as well.
+    const uint8_t c = premultipliedTargets ? a : 255;
+    CopyQuad(e.tex, nullptr, tw, th, r, d.full, SDL_Color{c, c, c, a});
+}
+
+}  // namespace eng

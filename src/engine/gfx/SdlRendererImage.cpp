@@ -1,0 +1,232 @@
+// Images: sprites rasterised at their on-screen size, in the simple, sliced, tiled and filled modes.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/gfx/RenderUtil.h"
+#include "engine/gfx/SdlRenderer.h"
+#include "engine/ui/Image.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxRaster = 4096;  // pixels per side
+
+int RasterSide(float localSize, float pixelsPerUnit) {
+    return std::clamp(static_cast<int>(std::ceil(std::fabs(localSize) * pixelsPerUnit - 0.01f)), 1, kMaxRaster);
+}
+
+Color GreyOf(Color c) {
+    const float l = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+    return {l, l, l, c.a};
+}
+
+// Where a ray from the rect's centre at this angle (degrees, counter-clockwise from +x) leaves it.
+Vec2 EdgePoint(const Rect& r, float deg) {
+    const float rad = deg * Mathf::PI / 180.f;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const float hw = r.w / 2, hh = r.h / 2;
+    float t = 1e30f;
+    if (std::fabs(cs) > 1e-6f) t = std::min(t, hw / std::fabs(cs));
+    if (std::fabs(sn) > 1e-6f) t = std::min(t, hh / std::fabs(sn));
+    const Vec2 c = r.Center();
+    return {c.x + cs * t, c.y + sn * t};
+}
+
+}  // namespace
+
+const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w, int h, bool grey, uint32_t tint) {
+    if (s.placeholder) return nullptr;
+    if (!s.isSvg) w = h = 0;  // bitmaps have one size
+    const SpriteKey key{s.id, w, h, tint & 0xFFFFFFu, grey};
+    if (auto it = sprites.find(key); it != sprites.end()) {
+        it->second.lastFrame = frame;
+        return &it->second;
+    }
+    if (s.rasterFailed) return nullptr;
+    SDL_Surface* raw = nullptr;
+    if (s.isSvg) {
+        const std::string text = s.SvgTextForSize(w, h);
+        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+            raw = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        raw = IMG_Load(s.path.c_str());
+    }
+    SDL_Surface* argb = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (!argb) {
+        s.rasterFailed = true;
+        LOG_ERROR("Sprite: cannot decode " << (s.path.empty() ? s.name : s.path) << ": " << IMG_GetError()
+                                            << "; drawing a placeholder");
+        return nullptr;
+    }
+    if (grey) MakeGreyscale(argb);
+    if ((tint & 0xFFFFFFu) != 0xFFFFFFu) MultiplyColour(argb, tint);
+    SpriteTex e;
+    e.w = argb->w;
+    e.h = argb->h;
+    e.opaque = IsOpaque(argb);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(ren, argb);
+    SDL_FreeSurface(argb);
+    if (!tex) {
+        LOG_ERROR("Renderer: cannot make a texture for sprite " << s.name << ": " << SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    e.tex = tex;
+    e.bytes = static_cast<size_t>(e.w) * e.h * 4;
+    e.lastFrame = frame;
+    spriteBytes += e.bytes;
+    return &(sprites[key] = e);
+}
+
+void SdlRenderer::TrimSpriteCache() {
+    if (spriteBytes <= spriteCacheCap) return;
+    // Least recently drawn first, never one drawn in this frame.
+    std::vector<std::pair<uint64_t, SpriteKey>> order;  // lastFrame, key
+    for (auto& [k, e] : sprites)
+        if (e.lastFrame < frame) order.emplace_back(e.lastFrame, k);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [last, k] : order) {
+        if (spriteBytes <= spriteCacheCap * 3 / 4) break;
+        auto it = sprites.find(k);
+        spriteBytes -= it->second.bytes;
+        SDL_DestroyTexture(it->second.tex);
+        sprites.erase(it);
+    }
+}
+
+void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
+    const bool grey = img.GetMaterial() == Image::Material::Greyscale;
+    const Color colour = grey ? GreyOf(img.Colour()) : img.Colour();
+    const SDL_Color tint = ToSdl(colour, d.alpha);
+    if (tint.a == 0) return;
+    // Software blits are several times slower with colour modulation: there the tint goes into the
+    // raster (one per colour in use) and only the alpha is modulated.
+    const uint32_t bake = software ? (uint32_t(tint.r) << 16 | uint32_t(tint.g) << 8 | tint.b) : 0xFFFFFFu;
+    const SDL_Color texTint = software ? SDL_Color{255, 255, 255, tint.a} : tint;
+    const Sprite* sprite = img.GetSprite().get();
+    const Rect r = img.DrawRectIn(d.rect);
+    if (r.w <= 0 || r.h <= 0) return;
+    const float px = QuantisedPixelScale(std::hypot(d.full.a, d.full.b));  // pixels per local unit
+    const float py = QuantisedPixelScale(std::hypot(d.full.c, d.full.d));
+    if (px <= 0 || py <= 0) return;
+
+    // A sprite that cannot be drawn shows as magenta; no sprite at all is a plain rect of the colour.
+    const SpriteTex* t = nullptr;
+    SDL_Color solid = tint;
+    if (sprite && (sprite->placeholder || sprite->rasterFailed)) solid = SDL_Color{255, 0, 255, tint.a};
+
+    Image::Type type = img.type();
+    if (type == Image::Type::Sliced && (!sprite || !sprite->HasBorder())) type = Image::Type::Simple;
+    if (type == Image::Type::Filled && img.FillAmount() >= 1) type = Image::Type::Simple;
+
+    switch (type) {
+        case Image::Type::Simple: {
+            if (sprite) t = SpriteTexture(*sprite, RasterSide(r.w, px), RasterSide(r.h, py), grey, bake);
+            if (sprite && !t) solid = SDL_Color{255, 0, 255, tint.a};
+            if (t) CopyQuad(t->tex, nullptr, t->w, t->h, r, d.full, texTint, t->opaque);
+            else FillQuad(r, d.full, solid);
+            return;
+        }
+        case Image::Type::Sliced: {
+            const float m = img.pixelsPerUnitMultiplier > 0 ? img.pixelsPerUnitMultiplier : 1;
+            const Vec2 n = sprite->nativeSize;
+            t = SpriteTexture(*sprite, RasterSide(n.x * m, px), RasterSide(n.y * m, py), grey, bake);
+            if (!t) { FillQuad(r, d.full, SDL_Color{255, 0, 255, tint.a}); return; }
+            float L = sprite->border[0] * m, B = sprite->border[1] * m, R = sprite->border[2] * m, T = sprite->border[3] * m;
+            if (L + R > r.w) { const float f = r.w / (L + R); L *= f; R *= f; }
+            if (B + T > r.h) { const float f = r.h / (B + T); B *= f; T *= f; }
+            const int tl = static_cast<int>(std::lround(sprite->border[0] / n.x * t->w));
+            const int tr = static_cast<int>(std::lround(sprite->border[2] / n.x * t->w));
+            const int tt = static_cast<int>(std::lround(sprite->border[3] / n.y * t->h));
+            const int tb = static_cast<int>(std::lround(sprite->border[1] / n.y * t->h));
+            const float xs[4] = {r.x, r.x + L, r.xMax() - R, r.xMax()};
+            const float ys[4] = {r.y, r.y + B, r.yMax() - T, r.yMax()};       // local, bottom up
+            const int us[4] = {0, tl, t->w - tr, t->w};
+            const int vs[4] = {t->h, t->h - tb, tt, 0};                        // texture rows, matching ys
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 3; ++col) {
+                    const Rect piece{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+                    const SDL_Rect src{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
+                    if (piece.w <= 0 || piece.h <= 0 || src.w <= 0 || src.h <= 0) continue;
+                    CopyQuad(t->tex, &src, t->w, t->h, piece, d.full, texTint, t->opaque);
+                }
+            return;
+        }
+        case Image::Type::Tiled: {
+            Vec2 tile = img.tileSize;
+            if (sprite && (tile.x <= 0 || tile.y <= 0)) tile = sprite->nativeSize;
+            if (!sprite || tile.x <= 0 || tile.y <= 0) { FillQuad(r, d.full, solid); return; }
+            const float nx = std::ceil(r.w / tile.x), ny = std::ceil(r.h / tile.y);
+            if (nx * ny > 4096) tile = {r.w / 64, r.h / 64};  // absurdly many tiles: fewer, larger ones
+            t = SpriteTexture(*sprite, RasterSide(tile.x, px), RasterSide(tile.y, py), grey, bake);
+            if (!t) { FillQuad(r, d.full, SDL_Color{255, 0, 255, tint.a}); return; }
+            // Tiles run from the bottom-left corner; the last column and row are cut.
+            for (float y = r.y; y < r.yMax() - 1e-3f; y += tile.y) {
+                const float h = std::min(tile.y, r.yMax() - y);
+                const int sh = std::max(1, static_cast<int>(std::lround(t->h * h / tile.y)));
+                for (float x = r.x; x < r.xMax() - 1e-3f; x += tile.x) {
+                    const float w = std::min(tile.x, r.xMax() - x);
+                    const int sw = std::max(1, static_cast<int>(std::lround(t->w * w / tile.x)));
+                    const SDL_Rect src{0, t->h - sh, sw, sh};
+                    CopyQuad(t->tex, &src, t->w, t->h, Rect{x, y, w, h}, d.full, texTint, t->opaque);
+                }
+            }
+            return;
+        }
+        case Image::Type::Filled: {
+            const float f = Mathf::Clamp01(img.FillAmount());
+            if (f <= 0) return;
+            if (sprite) t = SpriteTexture(*sprite, RasterSide(r.w, px), RasterSide(r.h, py), grey, bake);
+            if (sprite && !t) solid = SDL_Color{255, 0, 255, tint.a};
+            const int tw = t ? t->w : 1, th = t ? t->h : 1;
+            const Image::FillMethod method = img.fillMethod();
+            if (method == Image::FillMethod::Horizontal || method == Image::FillMethod::Vertical) {
+                Rect part = r;
+                SDL_Rect src{0, 0, tw, th};
+                if (method == Image::FillMethod::Horizontal) {
+                    part.w = r.w * f;
+                    src.w = std::max(1, static_cast<int>(std::lround(tw * f)));
+                    if (img.fillOrigin == 1) { part.x = r.xMax() - part.w; src.x = tw - src.w; }
+                } else {
+                    part.h = r.h * f;
+                    src.h = std::max(1, static_cast<int>(std::lround(th * f)));
+                    if (img.fillOrigin == 1) part.y = r.yMax() - part.h;  // from the top
+                    else src.y = th - src.h;                              // from the bottom
+                }
+                if (t) CopyQuad(t->tex, &src, tw, th, part, d.full, texTint, t->opaque);
+                else FillQuad(part, d.full, solid);
+                return;
+            }
+            // Radial: a fan from the centre, sweeping from the origin side.
+            static const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+            const float start = startDeg[std::clamp(img.fillOrigin, 0, 3)];
+            const float dir = img.fillClockwise ? -1.f : 1.f;
+            const float sweep = f * 360.f;
+            std::vector<float> deltas{0};
+            const float c1 = std::atan2(r.h, r.w) * 180.f / Mathf::PI;
+            for (float corner : {c1, 180 - c1, 180 + c1, 360 - c1}) {
+                float delta = std::fmod((corner - start) * dir + 720.f, 360.f);
+                if (delta > 1e-3f && delta < sweep - 1e-3f) deltas.push_back(delta);
+            }
+            std::sort(deltas.begin(), deltas.end());
+            deltas.push_back(sweep);
+            std::vector<Vec2> pts{r.Center()};
+            for (float dl : deltas) pts.push_back(EdgePoint(r, start + dir * dl));
+            std::vector<SDL_FPoint> uvs;
+            for (auto& p : pts) uvs.push_back({(p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h});
+            Fan(t ? t->tex : nullptr, pts, uvs, d.full, t ? texTint : solid);
+            return;
+        }
+    }
+}
+
+}  // namespace eng

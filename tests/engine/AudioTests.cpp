@@ -1,0 +1,295 @@
+// Audio on the null backend: clips by name, what channels record, how long sounds count as
+// playing, missing and unreadable clips, and the component's lifecycle.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/app/TestDriver.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioChannel.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Assets.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put32(std::ofstream& o, uint32_t v) { for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff)); }
+void Put16(std::ofstream& o, uint16_t v) { o.put(static_cast<char>(v & 0xff)); o.put(static_cast<char>(v >> 8)); }
+
+// A silent 16-bit mono 22050 Hz WAV of the given length, with an extra chunk before "fmt ".
+void WriteWav(const fs::path& path, double seconds) {
+    fs::create_directories(path.parent_path());
+    const uint32_t samples = static_cast<uint32_t>(seconds * 22050);
+    std::ofstream o(path, std::ios::binary);
+    o.write("RIFF", 4);
+    Put32(o, 4 + 14 + 24 + 8 + samples * 2);
+    o.write("WAVE", 4);
+    o.write("LIST", 4);
+    Put32(o, 5);
+    o.write("hello", 5);
+    o.put(0);  // pad byte of an odd-sized chunk
+    o.write("fmt ", 4);
+    Put32(o, 16);
+    Put16(o, 1);
+    Put16(o, 1);
+    Put32(o, 22050);
+    Put32(o, 22050 * 2);
+    Put16(o, 2);
+    Put16(o, 16);
+    o.write("data", 4);
+    Put32(o, samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) Put16(o, 0);
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "ludo-audio-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+        savedRoot = Assets::Root();
+        Assets::SetRoot(root);
+        WriteWav(fs::path(root) / "Sounds" / "Click.wav", 0.5);
+        WriteWav(fs::path(root) / "Sounds" / "Music.wav", 2.0);
+        Time::Reset();
+        Audio::Init(false);
+        Log::StartCapture();
+    }
+    void TearDown() override {
+        Audio::Shutdown();
+        Time::Reset();
+        Log::StopCapture();
+        Log::ClearCapture();
+        Assets::SetRoot(savedRoot);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    static void Advance(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.05) Time::BeginFrame(0.05f);
+    }
+    std::string root;
+    std::string savedRoot;
+};
+
+int ErrorsMentioning(const std::string& fragment) {
+    int n = 0;
+    for (const auto& e : Log::Captured())
+        if (e.level >= Log::Level::Warning && e.text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(AudioTest, NullBackendRecordsPlaysStopsAndVolume) {
+    EXPECT_TRUE(Audio::IsNull());
+    AudioChannel fx("Effects");
+    AudioClipPtr click = Audio::Clip("Sounds/Click");
+    ASSERT_TRUE(click);
+    EXPECT_EQ(Audio::Clip("Sounds/Click"), click);  // cached
+    EXPECT_NEAR(click->length, 0.5f, 1e-3f);
+
+    fx.SetVolume(0.8f);
+    fx.PlayOneShot(click, 0.5f);
+    fx.Play(Audio::Clip("Sounds/Music"), true);
+    fx.Pause();
+    fx.Resume();
+    fx.SetVolume(2.0f);  // clamped
+    fx.Stop();
+    Audio::Music().Play(Audio::Clip("Sounds/Music"), true);
+
+    using K = AudioEvent::Kind;
+    const struct { K kind; const char* channel; const char* clip; float volume; bool loop; } expected[] = {
+        {K::Volume, "Effects", "", 0.8f, false},
+        {K::PlayOneShot, "Effects", "Sounds/Click", 0.4f, false},
+        {K::Play, "Effects", "Sounds/Music", 0.8f, true},
+        {K::Pause, "Effects", "", 0.8f, true},
+        {K::Resume, "Effects", "", 0.8f, true},
+        {K::Volume, "Effects", "", 1.0f, true},
+        {K::Stop, "Effects", "", 1.0f, true},
+        {K::Play, "Music", "Sounds/Music", 1.0f, true},
+    };
+    const auto& ev = Audio::Events();
+    ASSERT_EQ(ev.size(), std::size(expected));
+    for (size_t i = 0; i < ev.size(); ++i) {
+        EXPECT_EQ(ev[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(ev[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(ev[i].clip, expected[i].clip) << i;
+        EXPECT_FLOAT_EQ(ev[i].volume, expected[i].volume) << i;
+        EXPECT_EQ(ev[i].loop, expected[i].loop) << i;
+    }
+    EXPECT_EQ(Audio::LastPlayed(), "Sounds/Music");
+    EXPECT_EQ(Audio::PlayCount("Sounds/Music"), 2);
+    EXPECT_EQ(Audio::PlayCount("Sounds/Click"), 1);
+    EXPECT_TRUE(Audio::Music().IsPlaying());
+    Audio::ClearEvents();
+    EXPECT_TRUE(Audio::LastPlayed().empty());
+}
+
+TEST_F(AudioTest, SoundsPlayForTheirLengthOnTheNullBackend) {
+    AudioChannel a("A");
+    AudioClipPtr click = Audio::Clip("Sounds/Click");  // 0.5 s
+    a.PlayOneShot(click);
+    Advance(0.3);
+    a.PlayOneShot(click);  // overlaps the first
+    EXPECT_TRUE(a.IsPlaying());
+    Advance(0.3);          // first one over, second still going
+    EXPECT_TRUE(a.IsPlaying());
+    Advance(0.3);
+    EXPECT_FALSE(a.IsPlaying());
+
+    a.Play(click, false);
+    Advance(0.2);
+    a.Pause();
+    EXPECT_FALSE(a.IsPlaying());
+    EXPECT_TRUE(a.IsPaused());
+    Advance(5);            // paused time does not count
+    a.Resume();
+    EXPECT_TRUE(a.IsPlaying());
+    Advance(0.4);
+    EXPECT_FALSE(a.IsPlaying());
+
+    a.Play(click, true);   // a loop never ends by itself
+    Advance(3);
+    EXPECT_TRUE(a.IsPlaying());
+    a.PlayOneShot(click);
+    a.Stop();              // stops the loop and the one-shot
+    EXPECT_FALSE(a.IsPlaying());
+    a.Play();              // the channel keeps its clip and loop flag
+    EXPECT_TRUE(a.IsPlaying());
+    EXPECT_TRUE(a.Loop());
+}
+
+TEST_F(AudioTest, MissingClipLogsOnceAndPlaysNothing) {
+    AudioChannel fx("Effects");
+    EXPECT_FALSE(Audio::Clip("Sounds/Nope"));
+    EXPECT_FALSE(Audio::Clip("Sounds/Nope"));
+    fx.PlayOneShot(Audio::Clip("Sounds/Nope"));
+    fx.Play(nullptr, false);
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_EQ(ErrorsMentioning("Sounds/Nope.wav"), 1);
+    EXPECT_EQ(Audio::PlayCount("Sounds/Nope"), 0);
+    EXPECT_FALSE(Audio::FindClip("Sounds/Quiet"));  // the quiet lookup logs nothing
+    EXPECT_EQ(ErrorsMentioning("Quiet"), 0);
+    EXPECT_FALSE(Audio::Clip("../Sounds/Click"));    // outside the assets folder
+}
+
+TEST_F(AudioTest, UnreadableClipLogsTheFileOnce) {
+    using namespace std::literals;
+    const struct { const char* name; std::string_view bytes; const char* fault; } cases[] = {
+        {"Sounds/Text", "just some text"sv, "neither a WAV nor an Ogg"},
+        {"Sounds/Short", "RIFF\x10\0\0\0WAVEfmt "sv, "no usable fmt and data"},
+        {"Sounds/NoVorbis", "OggS\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"sv, "no Vorbis identification"},
+    };
+    for (const auto& c : cases) {
+        const fs::path p = fs::path(root) / (std::string(c.name) + ".wav");
+        std::ofstream(p, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        EXPECT_FALSE(Audio::Clip(c.name)) << c.name;
+        EXPECT_FALSE(Audio::Clip(c.name)) << c.name;
+        EXPECT_EQ(ErrorsMentioning(p.string()), 1) << c.name;
+        EXPECT_EQ(ErrorsMentioning(c.fault), 1) << c.name;
+    }
+}
+
+TEST_F(AudioTest, OggLengthComesFromItsHeaders) {
+    std::string ogg = std::string("OggS") + std::string(24, '\0');
+    ogg += std::string("\x01vorbis", 7) + std::string(4, '\0') + '\x01';
+    ogg += std::string("\x44\xac\0\0", 4);  // 44100 Hz
+    ogg += std::string(40, '\0');
+    ogg += std::string("OggS\0\x04", 6) + std::string("\x88\x58\x01\0\0\0\0\0", 8) + std::string(13, '\0');  // 88200 samples
+    const fs::path p = fs::path(root) / "Sounds" / "Theme.ogg";
+    std::ofstream(p, std::ios::binary) << ogg;
+    float seconds = 0;
+    std::string error;
+    ASSERT_TRUE(ReadSoundFileLength(p.string(), &seconds, &error)) << error;
+    EXPECT_FLOAT_EQ(seconds, 2.0f);
+    AudioClipPtr theme = Audio::Clip("Sounds/Theme");  // .ogg found when there is no .wav
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->path, p.string());
+}
+
+TEST_F(AudioTest, ClipHeldAcrossShutdownPlaysOnTheNextBackend) {
+    AudioClipPtr click = Audio::Clip("Sounds/Click");
+    Audio::Shutdown();
+    Audio::Init(false);
+    AudioChannel a("A");
+    a.PlayOneShot(click);
+    EXPECT_TRUE(a.IsPlaying());
+    EXPECT_FALSE(Audio::Music().IsPlaying());
+    EXPECT_TRUE(Audio::Music().Loop());
+}
+
+// SDL's dummy driver mixes into nothing, so the mixer backend runs without touching a device.
+TEST_F(AudioTest, MixerBackendPlaysOnTheDummyDriver) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedValue = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::Init(true);
+    if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    if (Audio::IsNull()) GTEST_SKIP() << "SDL_mixer could not open the dummy driver";
+
+    AudioClipPtr music = Audio::Clip("Sounds/Music");
+    ASSERT_TRUE(music);
+    EXPECT_NEAR(music->length, 2.0f, 0.01f);  // converted to the device's format; same duration
+    AudioChannel a("A");
+    a.Play(music, true);
+    for (int i = 0; i < 40; ++i) a.PlayOneShot(Audio::Clip("Sounds/Click"), 0.5f);  // more than the first 32 channels
+    EXPECT_TRUE(a.IsPlaying());
+    a.SetVolume(0.3f);
+    a.Pause();
+    EXPECT_FALSE(a.IsPlaying());
+    a.Resume();
+    EXPECT_TRUE(a.IsPlaying());
+    a.Stop();
+    EXPECT_FALSE(a.IsPlaying());
+    a.Play();
+    Audio::Shutdown();  // frees the samples; the clip held here plays again on a later backend
+    Audio::Init(false);
+    a.PlayOneShot(music);
+    EXPECT_TRUE(a.IsPlaying());
+}
+
+TEST(AudioSourceTest, StopsWhenDisabledOrDestroyed) {
+    TestDriver driver;
+    std::string tmpl = (fs::temp_directory_path() / "ludo-audio-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string savedRoot = Assets::Root();
+    Assets::SetRoot(tmpl);
+    WriteWav(fs::path(tmpl) / "Sounds" / "Music.wav", 2.0);
+
+    Node* n = World::SceneRoot()->CreateChild("SoundManager");
+    auto* src = n->AddComponent<AudioSource>();
+    EXPECT_EQ(src->Channel().Name(), "SoundManager");
+    src->Play(Audio::Clip("Sounds/Music"), true);
+    driver.Step(0.5);
+    EXPECT_TRUE(src->IsPlaying());
+    n->SetActive(false);
+    EXPECT_FALSE(src->IsPlaying());
+
+    src->playOnEnable = true;
+    n->SetActive(true);
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_EQ(Audio::PlayCount("Sounds/Music"), 2);
+    Destroy(n);
+    driver.Frame();
+    EXPECT_EQ(Audio::Events().back().kind, AudioEvent::Kind::Stop);
+
+    Assets::SetRoot(savedRoot);
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+}
+
+}  // namespace
