@@ -1,13 +1,23 @@
 #include "content/Content.h"
 
+#include "backend/KSConfig.h"
+#include "backend/Localization.h"
 #include "content/DemoScene.h"
 #include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "profile/DataManager.h"
 
 namespace content {
 
 void RegisterAll() {
     RegisterDemoScene();
     eng::Application::startScene = "Demo";
+    // The data service starts with the game: a first launch creates and stores the profile.
+    eng::Application::onInit = [] {
+        eng::Log::debugEnabled = KSConfig::showLog();
+        Localization::Init();
+        DataManager::Instance();
+    };
 }
 
 }  // namespace content

@@ -28,6 +28,7 @@
 namespace eng {
 
 std::string Application::startScene;
+std::function<void()> Application::onInit;
 
 namespace {
 struct AppEvent { enum Kind { Pause, Focus } kind; bool value; };
@@ -135,6 +136,9 @@ bool Application::Init(const AppOptions& options, std::string* error) {
     }
     if (!Prefs::Open(dir)) LOG_ERROR("App: the key-value store in '" << dir << "' could not be opened; nothing will be saved");
 
+    s.initialised = true;
+    if (onInit) onInit();
+
     const std::string first = options.scene.empty() ? startScene : options.scene;
     if (!first.empty()) {
         if (!SceneManager::LoadScene(first)) {
@@ -143,7 +147,6 @@ bool Application::Init(const AppOptions& options, std::string* error) {
         }
         SceneManager::ApplyPendingLoad();
     }
-    s.initialised = true;
     return true;
 }
 

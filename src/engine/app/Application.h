@@ -54,6 +54,9 @@ public:
 
     // The game's start scene, used when options.scene is empty.
     static std::string startScene;
+    // Runs once per Init, after the store is open and before the first scene loads (the game
+    // creates its services here).
+    static std::function<void()> onInit;
 };
 
 using App = Application;

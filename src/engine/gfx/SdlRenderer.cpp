@@ -109,6 +109,7 @@ bool SdlRenderer::CreateOffscreenTarget(int w, int h, std::string* error) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    shotRenderer.reset();
     ReleaseTextures();
     if (ren) SDL_DestroyRenderer(ren);
     if (surface) SDL_FreeSurface(surface);
@@ -433,18 +434,33 @@ void SdlRenderer::Fan(SDL_Texture* tex, const std::vector<Vec2>& pts, const std:
 
 bool SdlRenderer::ReadPixels(PixelBuffer* out) {
     if (!ren) return false;
+    if (window) {
+        // Read-backs from a window depend on the GPU and on its scaling; an offscreen copy of the
+        // frame at the screen's size is exact and the same everywhere.
+        if (!shotRenderer) {
+            RenderConfig c;
+            c.width = Screen::width;
+            c.height = Screen::height;
+            c.offscreen = true;
+            std::string err;
+            shotRenderer = Create(c, &err);
+            if (!shotRenderer) {
+                LOG_ERROR("Renderer: cannot render offscreen to read the frame: " << err);
+                return false;
+            }
+        }
+        return shotRenderer->ReadPixels(out);
+    }
     if (!FollowScreenSize()) return false;
     DrawAll();
     out->width = targetW;
     out->height = targetH;
     out->pixels.assign(static_cast<size_t>(targetW) * targetH, 0);
     int ok = -1;
-    if (surface) {
+    if (surface) {  // always, windows read through an offscreen renderer
         SDL_RenderFlush(ren);
         ok = SDL_ConvertPixels(targetW, targetH, surface->format->format, surface->pixels, surface->pitch,
                                SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), targetW * 4);
-    } else {
-        ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), targetW * 4);
     }
     Present();
     if (ok != 0) {

@@ -131,6 +131,7 @@ private:
     bool clearPending = false;
     SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
     std::string driverName;
+    std::unique_ptr<SdlRenderer> shotRenderer;  // a window's screenshots and read-backs
     int targetW = 0, targetH = 0;     // pixels drawn into
 
     long drawCalls = 0;

@@ -1,0 +1,138 @@
+// Frame cost of the offscreen software renderer at 540 x 960: 300 sprites and 50 labels drawn
+// every iteration (also with 20 of the sprites turned), a frame where one label changes, and a
+// frame where nothing changed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/app/Application.h"
+#include "engine/core/Node.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/platform/Assets.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+
+std::unique_ptr<Renderer> StartOffscreen() {
+    Application::Reset();
+    Assets::SetRoot(LUDO_BINARY_DIR "/assets");
+    Screen::SetSize(kWidth, kHeight);
+    RenderConfig c;
+    c.width = kWidth;
+    c.height = kHeight;
+    c.offscreen = true;
+    std::string err;
+    auto r = CreateSdlRenderer(c, &err);
+    if (!r) std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+    return r;
+}
+
+// A busy screen: a full-screen background, 300 sprites (some turned) and 50 labels.
+Label* BuildScene(bool turned = false) {
+    Node* root = World::SceneRoot();
+    Node* bg = root->CreateChild("Background");
+    bg->SetStretch();
+    bg->AddComponent<Image>()->SetColor(Color::Hex(0x1B2340));
+    const char* sprites[] = {"UI/Circle", "UI/Star", "UI/Check", "UI/Close", "UI/Arrow", "UI/RoundedRect"};
+    const uint32_t colours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0xFFC53D, 0x3DD6F5};
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "S%d", i);
+        Node* n = root->CreateChild(name);
+        n->SetAnchoredPosition({float(i % 15) * 70 - 490, float(i / 15) * 90 - 860});
+        n->SetSizeDelta({96, 96});
+        if (turned && i % 15 == 7) n->SetRotation(float(i * 7 % 360));
+        auto* img = n->AddComponent<Image>(sprites[i % 6]);
+        img->SetColor(Color::Hex(colours[i % 6]));
+    }
+    Label* last = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        Node* n = root->CreateChild("L");
+        n->SetAnchoredPosition({float(i % 5) * 210 - 420, float(i / 5) * 180 - 800});
+        n->SetSizeDelta({200, 60});
+        last = n->AddComponent<Label>("Player " + std::to_string(i + 1), 32);
+        last->SetBold(i % 2 == 0);
+    }
+    return last;
+}
+
+std::string Describe(const Renderer& r, const char* target) {
+    return std::string("driver=") + r.DriverName() + " cores=" + std::to_string(std::thread::hardware_concurrency()) + " " + target;
+}
+
+void BM_Render300Sprites50LabelsForced(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    BuildScene();
+    r->RenderFrame(true);  // rasterise sprites and text once
+    for (auto _ : state) r->RenderFrame(true);
+    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["target_ms"] = 2;
+    state.SetLabel(Describe(*r, "target <= 2 ms per frame"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_Render300Sprites50LabelsForced)->Unit(benchmark::kMillisecond);
+
+// Turned sprites are textured triangles, far slower than copies in software; shown for scale.
+void BM_Render300Sprites50Labels20TurnedForced(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    BuildScene(true);
+    r->RenderFrame(true);
+    for (auto _ : state) r->RenderFrame(true);
+    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.SetLabel(Describe(*r, "no target (software triangles); a window uses the GPU"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_Render300Sprites50Labels20TurnedForced)->Unit(benchmark::kMillisecond);
+
+void BM_RenderOneLabelChanges(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    Label* timer = BuildScene();
+    r->RenderFrame(true);
+    int tick = 0;
+    for (auto _ : state) {
+        timer->SetText("00:" + std::to_string(10 + tick++ % 50));
+        r->RenderFrame(false);
+    }
+    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["target_ms"] = 2;
+    state.SetLabel(Describe(*r, "target <= 2 ms per frame"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_RenderOneLabelChanges)->Unit(benchmark::kMillisecond);
+
+void BM_RenderNothingChanged(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    BuildScene();
+    r->RenderFrame(true);
+    const long drawnBefore = r->stats.framesDrawn;
+    for (auto _ : state) benchmark::DoNotOptimize(r->RenderFrame(false));
+    const long drawn = r->stats.framesDrawn - drawnBefore;
+    state.counters["frames_drawn"] = double(drawn);
+    state.counters["draw_calls"] = drawn == 0 ? 0 : double(r->stats.lastDrawCalls);
+    state.SetLabel(Describe(*r, "target: draws nothing (0 draw calls), well under 1 us"));
+    if (drawn != 0) state.SkipWithError("an unchanged frame drew");
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_RenderNothingChanged)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

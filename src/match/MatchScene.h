@@ -1,0 +1,15 @@
+#pragma once
+// Builders of the match scene "3_PlayLudo" and its templates (cells, tokens, selectors), and an
+// interim "2_Home" with one button that starts a four-seat bot match.
+#include "engine/core/Node.h"
+
+namespace match {
+// Registers "3_PlayLudo" and the match templates (safe to call more than once).
+void RegisterMatchScene();
+// Registers the interim "2_Home" unless a "2_Home" is registered already.
+void RegisterInterimHomeScene();
+// Builds the match scene's content under root (what the "3_PlayLudo" scene is made of).
+void BuildLudoMatchScene(eng::Node& root);
+// The setup the interim home button writes: four seats, participants 1-3 bots 0-2.
+void WriteFourSeatBotSetup();
+}  // namespace match

@@ -1,0 +1,149 @@
+#include "match/PlayerUICtr.h"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "match/LudoGameManager.h"
+#include "match/LudoPlayer.h"
+#include "match/MatchTapArea.h"
+#include "match/MatchTimers.h"
+#include "match/UICtr.h"
+
+namespace {
+// Cosmetic draws (dice faces while rolling) use their own generator, so what the panels show never
+// changes the match's own random sequence.
+std::minstd_rand& Cosmetic() { static std::minstd_rand g(20260105u); return g; }
+}  // namespace
+
+void PlayerUICtr::Awake() {
+    if (playerStateText) playerStateText->GetNode()->SetActive(false);
+    if (timerBar) timerBar->GetNode()->SetActive(false);
+    if (captureBG) captureBG->SetActive(false);
+    if (ultimateCaptureIcon) ultimateCaptureIcon->SetActive(false);
+    if (diceTouchArea)
+        diceTouchArea->GetOrAddComponent<MatchTapArea>()->onTap = [] {
+            if (LudoGameManager::instance) LudoGameManager::instance->ScreenTouched();
+        };
+}
+
+void PlayerUICtr::OnDestroy() {
+    MatchTimers::CancelScheduled(timerId);
+    MatchTimers::CancelScheduled(diceTimer);
+}
+
+void PlayerUICtr::Setup(LudoPlayer* mPlayer) {
+    myPlayer = mPlayer;
+    const bool bot = mPlayer && mPlayer->pControl == PlayerControl::AI;
+    if (botIcon) botIcon->GetNode()->SetActive(bot);
+    if (playerIcon) playerIcon->GetNode()->SetActive(!bot);
+    GetNode()->SetActive(true);
+    if (playerName && mPlayer) playerName->SetText(mPlayer->playerName + " (" + ToString(mPlayer->color) + ")");
+    if (diceNumber) diceNumber->SetText("");
+}
+
+void PlayerUICtr::OnTurnStart() {
+    isMyTurn = true;
+    const LudoGameManager* gm = LudoGameManager::instance;
+    timerLength = gm ? gm->turnTimeLimit : 20.0;
+    timerStart = MatchTimers::GameNow();
+    timerRunning = true;
+    if (timerBar) {
+        timerBar->GetNode()->SetActive(true);
+        timerBar->SetFillAmount(1);
+    }
+    MatchTimers::CancelScheduled(timerId);
+    timerId = MatchTimers::Schedule(timerLength, eng::Ref<eng::Object>(this), [this] {
+        timerId = 0;
+        timerRunning = false;
+        if (timerBar) timerBar->SetFillAmount(0);
+        isMyTurn = false;
+        hiderCount = 4;  // the dice of a timed-out turn stops as after a completed one
+        if (myPlayer) myPlayer->OnTurnTimeUp();
+    });
+}
+
+void PlayerUICtr::Update() {
+    if (!timerRunning || !timerBar || timerLength <= 0) return;
+    const double elapsed = MatchTimers::GameNow() - timerStart;
+    timerBar->SetFillAmount(1.f - eng::Mathf::Clamp01(static_cast<float>(elapsed / timerLength)));
+}
+
+void PlayerUICtr::OnTurnComplete() {
+    if (diceNumber) diceNumber->SetText("");
+    MatchTimers::CancelScheduled(timerId);
+    timerId = 0;
+    timerRunning = false;
+    isMyTurn = false;
+    if (timerBar) timerBar->GetNode()->SetActive(false);
+    hiderCount = 4;
+}
+
+void PlayerUICtr::StartDiceAnim() {
+    if (diceIcon) diceIcon->GetNode()->SetActive(true);
+    isAnimating = true;
+    hiderCount = -1;
+    // One running chain of ticks: a new roll during the hide countdown keeps the same chain.
+    if (!diceTimer) DiceAnim();
+}
+
+void PlayerUICtr::DiceAnim() {
+    diceTimer = 0;
+    if (isAnimating) ShowFace(std::uniform_int_distribution<int>(1, 6)(Cosmetic()));
+    if (hiderCount > 0) --hiderCount;
+    if (hiderCount != 0) {
+        diceTimer = MatchTimers::Schedule(diceTick, eng::Ref<eng::Object>(this), [this] { DiceAnim(); });
+    } else if (diceIcon) {
+        diceIcon->GetNode()->SetActive(false);
+    }
+}
+
+void PlayerUICtr::StopDiceAt(int value) {
+    isAnimating = false;
+    ShowFace(value);
+}
+
+void PlayerUICtr::ShowFace(int face) {
+    shownFace = face;
+    if (diceFace) diceFace->SetText(std::to_string(face));
+}
+
+void PlayerUICtr::AddCapture(int qty) {
+    captured += qty;
+    const int i = captured - 1;
+    if (!captureBG) return;
+    if (i < 0) {
+        captureBG->SetActive(false);
+        return;
+    }
+    captureBG->SetActive(true);
+    const UICtr* ui = UICtr::instance;
+    if (ui && !ui->captureBG.empty())
+        if (auto* img = captureBG->GetComponent<eng::Image>())
+            img->SetColor(ui->captureBG[std::min(static_cast<size_t>(i), ui->captureBG.size() - 1)]);
+    if (captureNumber) captureNumber->SetText(std::to_string(captured));
+}
+
+void PlayerUICtr::ShowUltimateCaptureIcon() {
+    if (ultimateCaptureIcon) ultimateCaptureIcon->SetActive(true);
+}
+
+void PlayerUICtr::UpdateState() {
+    if (!myPlayer || !playerStateText) return;
+    const char* text = nullptr;
+    eng::Color colour;
+    switch (myPlayer->curState) {
+        case PlayerState::WinRank1: text = "Winner"; colour = {1, 0.92156863f, 0.015686275f, 1}; break;
+        case PlayerState::WinRank2: text = "Runner Up"; colour = {0, 1, 0, 1}; break;
+        case PlayerState::WinRank3: text = "3rd Position"; colour = {0, 0, 1, 1}; break;
+        case PlayerState::Lost: text = "Lost"; colour = {1, 0, 0, 1}; break;
+        default: return;
+    }
+    playerStateText->SetText(text);
+    playerStateText->SetColor(colour);
+    playerStateText->GetNode()->SetActive(true);
+    if (diceIcon) diceIcon->GetNode()->SetActive(false);
+}

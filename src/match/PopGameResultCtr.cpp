@@ -1,0 +1,47 @@
+#include "match/PopGameResultCtr.h"
+
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "match/LudoGameManager.h"
+#include "match/LudoPlayer.h"
+#include "match/LudoThemeManager.h"
+#include "match/MatchProfileBridge.h"
+#include "match/MatchTapArea.h"
+
+void PopGameResultCtr::Awake() {
+    GetNode()->SetActive(false);
+    if (homeButton)
+        homeButton->GetOrAddComponent<MatchTapArea>()->onTap = [] {
+            if (LudoGameManager::instance) LudoGameManager::instance->QuitGame();
+            else MatchProfileBridge::LoadScene("2_Home");
+        };
+}
+
+bool PopGameResultCtr::IsOpen() const { return GetNode()->ActiveSelf(); }
+
+void PopGameResultCtr::Open(int /*screen*/, int param) {
+    openedWith = param;
+    GetNode()->SetActive(true);
+    const LudoGameManager* gm = LudoGameManager::instance;
+    if (!list || !gm) return;
+    for (size_t i = 0; i < list->ChildCount(); ++i) eng::Destroy(list->Child(i));
+    const float rowHeight = 110;
+    for (size_t i = 0; i < gm->winners.size(); ++i) {
+        const LudoPlayer* p = gm->winners[i];
+        eng::Node* row = list->CreateChild("Rank" + std::to_string(i + 1));
+        row->SetAnchors({0.5f, 1}, {0.5f, 1});
+        row->SetPivot({0.5f, 1});
+        row->SetAnchoredPosition({0, -static_cast<float>(i) * (rowHeight + 16)});
+        row->SetSizeDelta({760, rowHeight});
+        row->AddComponent<eng::Image>()->SetColor(LudoThemeManager::SeatColor(p->color));
+        eng::Node* text = row->CreateChild("Label");
+        text->SetStretch(24, 0, 24, 0);
+        std::string standing = p->curState == PlayerState::Lost ? "Lost" : "#" + std::to_string(i + 1);
+        auto* l = text->AddComponent<eng::Label>(standing + "  " + p->playerName + " (" + ToString(p->color) + ")", 40);
+        l->SetBold(true);
+        l->SetRichText(false);
+        l->SetAlignment(eng::Label::Align::MiddleLeft);
+        l->raycastTarget = false;
+    }
+}

@@ -1,0 +1,138 @@
+#include "match/UICtr.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/ui/Image.h"
+#include "match/LudoBoard.h"
+#include "match/LudoCell.h"
+#include "match/LudoGameManager.h"
+#include "match/LudoPlayer.h"
+#include "match/MatchTapArea.h"
+#include "match/MatchTimers.h"
+#include "match/PlayerUICtr.h"
+
+UICtr* UICtr::instance = nullptr;
+
+ENG_ON_RESET(UICtr) { UICtr::instance = nullptr; }
+
+eng::Color UICtr::HighlighterLocalColor() { return eng::Color(1, 1, 1, 0.9f); }
+eng::Color UICtr::HighlighterOtherColor() { return eng::Color(0.75f, 0.75f, 0.8f, 0.6f); }
+
+void UICtr::Awake() {
+    instance = this;
+    for (PlayerUICtr* p : {playerUIBL, playerUIBR, playerUITR, playerUITL})
+        if (p) p->GetNode()->SetActive(false);
+    // The selector buttons come built with the scene (making them here would instantiate templates
+    // from inside Awake, which the engine does not support).
+    if (!cellTouchBtnList[0]) cellTouchBtnList[0] = cellTouchBtn;
+    for (int i = 0; i < 4; ++i) {
+        eng::Node* btn = cellTouchBtnList[i];
+        if (!btn) continue;
+        btn->name = "CellSelector" + std::to_string(i);
+        auto* tap = btn->GetOrAddComponent<MatchTapArea>();
+        tap->onTap = [this, i] { OnCellSelectorTouch(i); };
+        btn->SetActive(false);
+        cellTouchBtnList[i] = btn;
+        touchableCell[i] = nullptr;
+    }
+    if (diceRollBtn) {
+        diceRollBtn->GetOrAddComponent<MatchTapArea>()->onTap = [] {
+            if (LudoGameManager::instance) LudoGameManager::instance->ScreenTouched();
+        };
+        diceRollBtn->SetActive(false);
+    }
+    if (ultimateCaptureFX) ultimateCaptureFX->SetActive(false);
+}
+
+void UICtr::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+UICtr::ScreenCorner UICtr::GetCornerForColor(LudoColor color) {
+    switch (color) {
+        case LudoColor::Red: return ScreenCorner::TopLeft;
+        case LudoColor::Green: return ScreenCorner::TopRight;
+        case LudoColor::Blue: return ScreenCorner::BottomLeft;
+        case LudoColor::Yellow: return ScreenCorner::BottomRight;
+        default: return ScreenCorner::BottomLeft;
+    }
+}
+
+PlayerUICtr* UICtr::GetUICtrForCorner(ScreenCorner corner) const {
+    switch (corner) {
+        case ScreenCorner::BottomLeft: return playerUIBL;
+        case ScreenCorner::BottomRight: return playerUIBR;
+        case ScreenCorner::TopRight: return playerUITR;
+        case ScreenCorner::TopLeft: return playerUITL;
+    }
+    return playerUIBL;
+}
+
+PlayerUICtr* UICtr::GetNearestPlayerUI(LudoColor color) const {
+    const LudoBoard* board = LudoBoard::instance;
+    const int a = board && board->referenceRotator ? static_cast<int>(board->referenceRotator->Rotation()) : 0;
+    const int quarterTurns = a / 90 - (a / 360) * 4;
+    // Kept in 0..3 for turns below zero too.
+    const int corner = ((static_cast<int>(GetCornerForColor(color)) + quarterTurns) % 4 + 4) % 4;
+    return GetUICtrForCorner(static_cast<ScreenCorner>(corner));
+}
+
+PlayerUICtr* UICtr::SetPlayerUI(LudoPlayer* mPlayer) {
+    if (!mPlayer) return nullptr;
+    PlayerUICtr* panel = GetNearestPlayerUI(mPlayer->color);
+    if (panel) panel->Setup(mPlayer);
+    return panel;
+}
+
+void UICtr::ShowCellSelectors(LudoCell* cell) {
+    if (!cell) return;
+    for (int i = 0; i < 4; ++i) {
+        eng::Node* btn = cellTouchBtnList[i];
+        if (!btn || btn->ActiveSelf()) continue;
+        btn->SetWorldPosition(cell->rTrans->WorldPosition());
+        touchableCell[i] = cell;
+        const LudoGameManager* gm = LudoGameManager::instance;
+        const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
+        const bool local = cur && cur->pControl == PlayerControl::Touch;
+        if (auto* img = btn->GetComponent<eng::Image>()) img->SetColor(local ? HighlighterLocalColor() : HighlighterOtherColor());
+        btn->SetActive(true);
+        return;
+    }
+}
+
+void UICtr::HideCellSelectors() {
+    for (int i = 0; i < 4; ++i) {
+        if (cellTouchBtnList[i]) cellTouchBtnList[i]->SetActive(false);
+        // The cells forget their selector too, or a later ShowSelector(true) would be taken as
+        // already showing and the selector would never come back.
+        if (touchableCell[i]) touchableCell[i]->isTouchSelectorShowing = false;
+        touchableCell[i] = nullptr;
+    }
+}
+
+void UICtr::OnCellSelectorTouch(int id) {
+    LOG_DEBUG("Cell Selector ID: " << id);
+    if (id < 0 || id >= 4 || !touchableCell[id]) return;
+    const LudoGameManager* gm = LudoGameManager::instance;
+    const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
+    if (!cur || cur->pControl != PlayerControl::Touch) return;
+    LudoCell* cell = touchableCell[id];
+    cell->OnSelectorTouch();
+    HideCellSelectors();
+}
+
+void UICtr::SetDiceRollerBtn(bool state) {
+    if (diceRollBtn) diceRollBtn->SetActive(state);
+}
+
+void UICtr::PlayUltimateCaptureFX() {
+    ++ultimateCaptureFXPlays;
+    if (!ultimateCaptureFX) return;
+    ultimateCaptureFX->SetActive(true);
+    eng::Ref<eng::Node> fx(ultimateCaptureFX);
+    MatchTimers::Schedule(1.0, eng::Ref<eng::Object>(this), [fx] {
+        if (eng::Node* n = fx.Get()) n->SetActive(false);
+    });
+}

@@ -1,0 +1,369 @@
+#include "profile/DataManager.h"
+
+#include <cstdio>
+#include <random>
+
+#include "backend/KSConfig.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Json.h"
+#include "engine/platform/Prefs.h"
+#include "profile/ProfileDate.h"
+#include "ui/AttentionPointList.h"
+
+DataManager* DataManager::Instance() {
+    DataManager* dm = eng::Singleton<DataManager>::Instance();
+    if (dm && !dm->startedUp) {
+        dm->startedUp = true;  // before StartUp: calls back into Instance() from it see the service
+        dm->StartUp();
+    }
+    return dm;
+}
+
+bool DataManager::Exists() { return eng::Singleton<DataManager>::Exists(); }
+
+std::string DataManager::DeviceUniqueIdentifier() {
+    // std::random_device, not the game's seeded Random: making an id must not shift a seeded run.
+    std::random_device rd;
+    char buf[33];
+    for (int i = 0; i < 4; ++i) std::snprintf(buf + i * 8, 9, "%08x", static_cast<unsigned>(rd()));
+    return buf;
+}
+
+void DataManager::StartUp() {
+    // Creation defaults.
+    ftueStep = -1;
+    levelXPMax = 100;
+    rewardedAdCurrency = CollectableQty();
+    viewingStageID = StageID(0, 0);
+    lastPlayData = LastPlayData();
+    tagsVolatile.clear();
+
+    // Configuration assets by name. A missing or malformed asset is logged by the loader and the
+    // record keeps its construction defaults.
+    if (!eng::Json::PopulateFromAsset("Data/GlobalData", globalData))
+        LOG_WARN("DataManager: 'Data/GlobalData' did not load fully; using the built-in defaults where it failed");
+    if (!eng::Json::PopulateFromAsset("Data/UIData", uiData))
+        LOG_WARN("DataManager: 'Data/UIData' did not load fully; items without a display row cannot be shown or selected");
+    if (!eng::Json::PopulateFromAsset("Data/ThemeAssetRef", gameAssetData))
+        LOG_WARN("DataManager: 'Data/ThemeAssetRef' did not load fully; missing avatars show no picture");
+    if (KSConfig::showLog()) LOG_DEBUG("DataManager: GlobalData " << eng::Json::Dump(globalData));
+
+    dailyLeaderboard = LeaderboardData();
+    dailyLeaderboard.AutoFill(0, 50, 49);
+
+    CreateAndRestorePlayerData();
+
+    appLaunchUtcMs = ProfileDate::NowUtcMs();
+    if (!timerStarted) {
+        timerStarted = true;
+        eng::StartRoutine(GetNode(), TimerSecondRoutine());
+    }
+}
+
+void DataManager::OnDestroy() {
+    timerSecond.Clear();
+    broadcast.Clear();
+}
+
+// ---------------------------------------------------------------- profile storage
+
+void DataManager::CreateAndRestorePlayerData() {
+    playerData = std::make_shared<PlayerData>();
+    playerData->life = globalData.lifeMax;
+    playerData->lastUnlockedStageID = StageID::Create(-1);
+    playerData->SetID(DeviceUniqueIdentifier(), PlayerData::IDType::DeviceID);
+    SyncPlayerData(false);
+}
+
+bool DataManager::RestoreFromText(const std::string& text, std::string& why) {
+    eng::Json::Value j;
+    if (!eng::Json::Parse(text, j, &why)) return false;
+    if (!j.is_object()) {
+        why = std::string("expected a JSON object, found ") + eng::Json::KindOf(j);
+        return false;
+    }
+    // Members of the wrong type keep their current values (each logged by the reader).
+    eng::Json::Populate(j, *playerData, "stored profile");
+    return true;
+}
+
+void DataManager::SyncPlayerData(bool syncIfOnline) {
+    if (KSConfig::enableOfflinePlay && playerData) {
+        lastStoredText.clear();
+        if (eng::Prefs::HasKey(kPrefKeyPlayerData)) {
+            const std::string text = eng::Prefs::GetString(kPrefKeyPlayerData);
+            std::string why;
+            if (RestoreFromText(text, why)) {
+                lastStoredText = text;
+            } else {
+                LOG_ERROR("DataManager: the stored profile '" << kPrefKeyPlayerData << "' cannot be read (" << why
+                                                              << "); it is kept under '" << kPrefKeyPlayerDataUnreadable
+                                                              << "' and the previous copy is restored");
+                eng::Prefs::SetString(kPrefKeyPlayerDataUnreadable, text);
+                std::string prevWhy = "no previous copy";
+                const bool hasPrevious = eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious);
+                const std::string previous = hasPrevious ? eng::Prefs::GetString(kPrefKeyPlayerDataPrevious) : "";
+                if (hasPrevious && RestoreFromText(previous, prevWhy)) {
+                    lastStoredText = previous;
+                    LOG_WARN("DataManager: restored the previous copy of the profile");
+                } else {
+                    LOG_ERROR("DataManager: the previous copy of the profile cannot be read either (" << prevWhy
+                                                                                                    << "); starting a fresh profile");
+                }
+            }
+        }
+        if (KSConfig::showLog()) LOG_DEBUG("DataManager: profile " << eng::Json::Dump(*playerData));
+        OnGameLaunchDataLoadComplete();
+    }
+    StorePlayerData(syncIfOnline);
+}
+
+void DataManager::StorePlayerData(bool syncIfOnline) {
+    if (!playerData) return;
+    ++playerDataStoreCount;
+    if (!KSConfig::enableOfflinePlay) {
+        if (syncIfOnline && isCompleteGameDataLoaded)
+            LOG_DEBUG("DataManager: PlayerDataSet would upload the profile; the transport is not part of this build yet");
+        return;
+    }
+    std::string text = eng::Json::Dump(*playerData);
+    if (text == lastStoredText) return;  // the store already holds exactly this
+    bool ok;
+    if (lastStoredText.empty()) {
+        ok = eng::Prefs::SetString(kPrefKeyPlayerData, text);
+    } else {
+        // The new copy and the one it replaces go in one transaction: the store always holds a
+        // good profile, and the one before it.
+        ok = eng::Prefs::SetMany({{kPrefKeyPlayerData, text}, {kPrefKeyPlayerDataPrevious, lastStoredText}});
+    }
+    if (!ok) {
+        LOG_ERROR("DataManager: the profile could not be written to the local store; it stays in memory");
+        return;
+    }
+    lastStoredText = std::move(text);
+}
+
+void DataManager::OnGameLaunchDataLoadComplete() {
+    if (!playerData) return;
+    if (isCompleteGameDataLoaded) return;  // once per launch
+    isCompleteGameDataLoaded = true;
+    PlayerData& p = *playerData;
+    p.OnDataLoadComplete();
+    p.level = GetPlayerLevelForXP(p.xp);
+    const int32_t xpMax = GetXPMaxForPlayerLevel(p.level);
+    if (xpMax >= 0) levelXPMax = xpMax;
+    p.SetRedeemableItemsAction();
+    if (p.IsFirstLoginOfDay() || p.challengeProgressDaily.empty())
+        p.challengeProgressDaily.assign(globalData.challengeDaily.size(), ChallengeProgress());
+    ChallengeDailyUpdate(Challenge::Type::LOGIN_COUNT, 1);
+    dailyLeaderboard.AddLeaderboardEntry(p.idString, p.PlayerNameGet(), p.stars, true, false);
+    dailyLeaderboard.Sort();
+    StorePlayerData(true);
+    TimerSecondListenerAdd(eng::ListenerKey(this, "PlayerData.UpdateEverySecond"), [this] {
+        if (playerData) playerData->UpdateEverySecond();
+    });
+}
+
+// ---------------------------------------------------------------- lives and energy
+
+bool DataManager::HasEnergyToPlay(int32_t /*qty*/) {
+    if (!playerData) return false;
+    if (playerData->life > 0) return true;
+    playerData->UpdateLifeStatusAndGetTimerValue();
+    return playerData->life < 0 || playerData->life > 0;
+}
+
+bool DataManager::ConsumeEnergyToPlay(int32_t /*qty*/) {
+    lastPlayData.countPlay = 0;
+    lastPlayData.countTokenKills = 0;
+    lastPlayData.countAllClear = 0;
+    lastPlayData.countLuckyBonus = 0;
+    lastPlayData.countHighestCombo = 0;
+    lastPlayData.InGameCollection.clear();
+    return playerData && playerData->ConsumeLifeToPlay(1);
+}
+
+// ---------------------------------------------------------------- experience and levels
+
+int32_t DataManager::GetPlayerLevelForXP(int32_t checkXP) const {
+    const auto& table = globalData.playerLevelData;
+    if (table.empty()) return 1;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].xpRequired > checkXP) return static_cast<int32_t>(i);
+    return static_cast<int32_t>(table.size()) - 1;
+}
+
+int32_t DataManager::GetXPMaxForPlayerLevel(int32_t pLevel) const {
+    const auto& table = globalData.playerLevelData;
+    if (pLevel < 0 || pLevel >= static_cast<int32_t>(table.size())) return -1;
+    return table[static_cast<size_t>(pLevel)].xpRequired;
+}
+
+bool DataManager::IsPlayerLevelUpgraded(bool resetValue) {
+    const bool v = didPlayerLevelUpgrade;
+    if (resetValue) didPlayerLevelUpgrade = false;
+    return v;
+}
+
+bool DataManager::IsNewStageLevelUnlocked(bool resetValue) {
+    const bool v = didStageLevelUnlock;
+    if (resetValue) didStageLevelUnlock = false;
+    return v;
+}
+
+void DataManager::AddLevelUpReward() {
+    if (!playerData || playerData->levelUpRewardClaimed == playerData->level) return;
+    playerData->levelUpRewardClaimed = playerData->level;
+    const auto& table = globalData.playerLevelData;
+    const int32_t lvl = playerData->level;
+    if (lvl < 0 || lvl >= static_cast<int32_t>(table.size())) return;  // no entry: nothing to grant
+    AddRewardToPlayerData(table[static_cast<size_t>(lvl)].levelUpReward, UIManager::RewardUIType::Popup,
+                          "LEVEL UP REWARD");
+}
+
+// ---------------------------------------------------------------- rewards
+
+void DataManager::AddRewardToPlayerData(Collectable::Type reward, int32_t qty, bool storeDataImmediately,
+                                        UIManager::RewardUIType rewardUI, const std::string& headerText) {
+    if (!playerData) return;
+    playerData->CurrencyAdd(reward, qty);
+    if (Collectable::IsLootbox(reward)) {
+        if (auto* badges = AttentionPointList::Instance()) badges->RegisterScreen(UIManager::Screen::REWARDS_LOOTBOX);
+    } else if (reward == Collectable::Type::XP) {
+        const int32_t newLevel = GetPlayerLevelForXP(playerData->xp);
+        if (newLevel > playerData->level) {
+            playerData->level = newLevel;
+            didPlayerLevelUpgrade = true;
+            const int32_t xpMax = GetXPMaxForPlayerLevel(newLevel);
+            if (xpMax >= 0) levelXPMax = xpMax;
+        }
+    }
+    if (storeDataImmediately) {
+        StorePlayerData(true);
+        CheckIfPlayerCanBuild();
+    }
+    if (rewardUI != UIManager::RewardUIType::None)
+        if (auto* ui = UIManager::Instance()) ui->ShowRewardsCollected(CollectableQty(reward, qty), headerText, rewardUI);
+}
+
+void DataManager::AddRewardToPlayerData(const std::vector<CollectableQty>& rewards, UIManager::RewardUIType rewardUI,
+                                        const std::string& headerText) {
+    for (const CollectableQty& r : rewards)
+        AddRewardToPlayerData(r.Item, r.count, false, UIManager::RewardUIType::None, headerText);
+    StorePlayerData(true);
+    CheckIfPlayerCanBuild();
+    if (rewardUI != UIManager::RewardUIType::None)
+        if (auto* ui = UIManager::Instance()) ui->ShowRewardsCollected(rewards, headerText, rewardUI);
+}
+
+void DataManager::AddRewardToPlayerData(const std::map<Collectable::Type, int32_t>& rewards,
+                                        UIManager::RewardUIType rewardUI, const std::string& headerText) {
+    for (auto& [type, count] : rewards)
+        AddRewardToPlayerData(type, count, false, UIManager::RewardUIType::None, headerText);
+    StorePlayerData(true);
+    CheckIfPlayerCanBuild();
+    if (rewardUI != UIManager::RewardUIType::None)
+        if (auto* ui = UIManager::Instance()) ui->ShowRewardsCollected(rewards, headerText, rewardUI);
+}
+
+std::vector<CollectableQty> DataManager::GetRewardsListOnLudoWin(int32_t star) const {
+    using T = Collectable::Type;
+    return {CollectableQty(T::STAR, star), CollectableQty(T::GOLD, star * 100), CollectableQty(T::XP, star * 5)};
+}
+
+std::vector<CollectableQty> DataManager::OnGameWin(int32_t star) {
+    ChallengeDailyUpdate(Challenge::Type::PLAY_WIN_COUNT, 1);
+    std::vector<CollectableQty> list = GetRewardsListOnLudoWin(star);
+    lastGameStars = star;
+    if (!playerData) return list;
+    playerData->AddStars(star);
+    dailyLeaderboard.AddStars(playerData->idString, star);
+    if (lastPlayedLevel == playerData->lastUnlockedStageLevel) {
+        ++playerData->lastUnlockedStageLevel;
+        ++playerData->playLevelDisplay;
+        didStageLevelUnlock = true;
+    }
+    AddRewardToPlayerData(list, UIManager::RewardUIType::None, "YOUR REWARDS");
+    return list;
+}
+
+void DataManager::OnGameLose() {
+    lastGameStars = 0;
+    if (!playerData) return;
+    playerData->AddStars(0);
+    StorePlayerData(true);
+}
+
+bool DataManager::AreItemsAvailableInInventory(const std::vector<CollectableQty>& reqItems) const {
+    if (!playerData) return false;
+    for (const CollectableQty& r : reqItems)
+        if (r.count > playerData->GetCurrencyQty(r.Item)) return false;
+    return true;
+}
+
+bool DataManager::CheckIfPlayerCanBuild() {
+    ++buildingCheckCount;
+    return false;
+}
+
+bool DataManager::ChallengeDailyUpdate(Challenge::Type type, int32_t count) {
+    if (!playerData) return false;
+    return Challenge::UpdateProgress(type, count, globalData.challengeDaily, playerData->challengeProgressDaily);
+}
+
+// ---------------------------------------------------------------- timer and broadcast
+
+void DataManager::TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener) {
+    timerSecond.Remove(key);
+    timerSecond.Add(key, std::move(listener));
+}
+
+void DataManager::TimerSecondListenerRemove(const eng::ListenerKey& key) { timerSecond.Remove(key); }
+
+void DataManager::Broadcast(const std::string& message, BroadcastSourceType bType, int32_t sourceID) {
+    broadcast.Invoke(message, bType, sourceID);
+}
+
+void DataManager::BroadcastListenerAdd(const eng::ListenerKey& key,
+                                       std::function<void(const std::string&, BroadcastSourceType, int32_t)> action) {
+    broadcast.Remove(key);
+    broadcast.Add(key, std::move(action));
+}
+
+void DataManager::BroadcastListenerRemove(const eng::ListenerKey& key) { broadcast.Remove(key); }
+
+eng::Routine DataManager::TimerSecondRoutine() {
+    for (;;) {
+        timerSecond.Invoke();
+        co_await eng::Wait(1.0);  // game time: stops while the time scale is 0
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void DataManager::LoadScene(const std::string& sceneName, bool /*isRefresh*/) {
+    if (isSceneLoading) {
+        LOG_DEBUG("DataManager: LoadScene('" << sceneName << "') ignored: a scene load is running");
+        return;
+    }
+    if (!eng::SceneManager::Has(sceneName)) {
+        LOG_ERROR("DataManager: LoadScene: there is no scene named '" << sceneName << "'");
+        return;
+    }
+    isSceneLoading = true;
+    if (auto* ui = UIManager::Instance()) ui->OnSceneSwitch();
+    eng::Time::timeScale = 1;
+    eng::StartRoutine(GetNode(), LoadSceneRoutine(sceneName));
+}
+
+eng::Routine DataManager::LoadSceneRoutine(std::string sceneName) {
+    const int before = eng::SceneManager::LoadCount();
+    if (eng::SceneManager::LoadScene(sceneName)) {
+        co_await eng::Until([before] { return eng::SceneManager::LoadCount() != before; });
+    }
+    isSceneLoading = false;
+    eng::Time::timeScale = 1;
+}

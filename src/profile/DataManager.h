@@ -1,0 +1,161 @@
+#pragma once
+// The data service: a persistent singleton that owns the configuration record, the profile and
+// the loaded configuration assets for the whole run, and offers the economy operations (rewards,
+// lives, levels), the one-second timer, the broadcast channel and the scene loader.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "profile/Collectable.h"
+#include "profile/GlobalData.h"
+#include "profile/LeaderboardData.h"
+#include "profile/PlayerData.h"
+#include "profile/ThemeAssetRef.h"
+#include "ui/UIData.h"
+#include "ui/UIManager.h"
+#include "world/StageID.h"
+
+class DataManager : public eng::Behaviour {
+    ENG_CLASS(DataManager, Behaviour)
+public:
+    enum class BroadcastSourceType : int32_t { None = 0, Screen = 1, Character = 2 };
+
+    // Per-match statistics.
+    struct LastPlayData {
+        int32_t score = 0;
+        int32_t turn = 0;
+        int32_t countPlay = 0;
+        int32_t countTokenKills = 0;
+        int32_t countAllClear = 0;
+        int32_t countLuckyBonus = 0;
+        int32_t countHighestCombo = 0;
+        std::map<Collectable::Type, int32_t> InGameCollection;
+    };
+
+    // Local store keys of the profile: the current copy, the copy before the last write, and
+    // stored text that could not be read (kept for inspection, never read back).
+    static constexpr const char* kPrefKeyPlayerData = "PlayerData";
+    static constexpr const char* kPrefKeyPlayerDataPrevious = "PlayerData.previous";
+    static constexpr const char* kPrefKeyPlayerDataUnreadable = "PlayerData.unreadable";
+
+    // Creates the service (and runs its start-up) on first use; null while the app quits.
+    static DataManager* Instance();
+    static bool Exists();
+
+    bool isGameMinimized = false;
+    bool isSceneLoading = false;
+    GlobalData globalData;
+    ThemeAssetRef gameAssetData;
+    UIData uiData;
+    LeaderboardData dailyLeaderboard;
+    int32_t ftueStep = -1;       // tutorial step
+    int32_t stageCountForDisplay = 0;
+    int32_t lastPlayedLevel = 0;  // level number of the last started match
+    int32_t levelXPMax = 100;     // experience at which the current level ends
+    int32_t rewardedAdsWatched = 0;
+    bool didShowRatingPrompt = false;
+    std::vector<std::string> tagsVolatile;  // never stored
+    StageID viewingStageID;
+    int32_t lastGameStars = 0;
+    int32_t lastGameXP = 0;
+    UIManager::Screen bonusGameType = UIManager::Screen::NONE;
+    CollectableQty rewardedAdCurrency;
+    int64_t appLaunchUtcMs = 0;
+    eng::Event<const std::string&, BroadcastSourceType, int32_t> broadcast;
+    eng::Event<> timerSecond;
+    bool isCompleteGameDataLoaded = false;
+    bool didPlayerLevelUpgrade = false;
+    bool didStageLevelUnlock = false;
+    bool didStageGroupUnlock = false;
+    bool didStageUnlock = false;
+    bool isFirstLaunch = false;
+    bool isFirstLaunchOfDay = false;
+    LastPlayData lastPlayData;
+
+    // Profile writes made this run (diagnostics).
+    int playerDataStoreCount = 0;
+
+    // --- configuration and profile
+    GlobalData& GetGlobalData() { return globalData; }
+    void SetGlobalData(const GlobalData& mGlobalData) { globalData = mGlobalData; }
+    PlayerData* GetPlayerData() const { return playerData.get(); }
+    std::shared_ptr<PlayerData> GetPlayerDataShared() const { return playerData; }
+    void SetPlayerData(std::shared_ptr<PlayerData> pData) { playerData = std::move(pData); }
+
+    // Writes the profile to the local store (offline play) or sends it to the backend.
+    void StorePlayerData(bool syncIfOnline);
+    // Restores the profile at start-up; in offline play this completes loading.
+    void SyncPlayerData(bool syncIfOnline);
+    // Finishes loading once all launch data is present. Runs once per launch; later calls only
+    // refresh the shortcuts.
+    void OnGameLaunchDataLoadComplete();
+
+    // --- lives and energy
+    bool HasEnergyToPlay(int32_t qty);
+    bool ConsumeEnergyToPlay(int32_t qty);
+
+    // --- experience and levels
+    // Index of the first level-table entry whose xpRequired exceeds checkXP; at or beyond the
+    // last entry, the last level (never an index outside the table); 1 with an empty table.
+    int32_t GetPlayerLevelForXP(int32_t checkXP) const;
+    // xpRequired of that level's entry, -1 outside the table.
+    int32_t GetXPMaxForPlayerLevel(int32_t pLevel) const;
+    const std::vector<PlayerLevelData>& GetPlayerLevelData() const { return globalData.playerLevelData; }
+    bool IsPlayerLevelUpgraded(bool resetValue);
+    bool IsNewStageLevelUnlocked(bool resetValue);
+    void AddLevelUpReward();
+
+    // --- rewards
+    void AddRewardToPlayerData(const std::vector<CollectableQty>& rewards, UIManager::RewardUIType rewardUI,
+                               const std::string& headerText);
+    void AddRewardToPlayerData(Collectable::Type reward, int32_t qty, bool storeDataImmediately,
+                               UIManager::RewardUIType rewardUI, const std::string& headerText);
+    void AddRewardToPlayerData(const std::map<Collectable::Type, int32_t>& rewards, UIManager::RewardUIType rewardUI,
+                               const std::string& headerText);
+    std::vector<CollectableQty> GetRewardsListOnLudoWin(int32_t star) const;
+    std::vector<CollectableQty> OnGameWin(int32_t star);
+    void OnGameLose();
+    bool AreItemsAvailableInInventory(const std::vector<CollectableQty>& reqItems) const;
+    // Building hint: raises the building screen's badge when a building is affordable. Stage data
+    // arrives with the stage service; until then nothing is affordable.
+    bool CheckIfPlayerCanBuild();
+    int buildingCheckCount = 0;  // diagnostics
+
+    // Daily challenge progress of the profile for one event.
+    bool ChallengeDailyUpdate(Challenge::Type type, int32_t count);
+
+    // --- one-second timer and broadcast channel (adding a key again replaces its listener)
+    void TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener);
+    void TimerSecondListenerRemove(const eng::ListenerKey& key);
+    void Broadcast(const std::string& message, BroadcastSourceType bType, int32_t sourceID);
+    void BroadcastListenerAdd(const eng::ListenerKey& key,
+                              std::function<void(const std::string&, BroadcastSourceType, int32_t)> action);
+    void BroadcastListenerRemove(const eng::ListenerKey& key);
+
+    // --- scenes: one load at a time; the screen manager is told of the switch; time scale 1.
+    void LoadScene(const std::string& sceneName, bool isRefresh = false);
+
+    // The device's identifier (a random one made once per profile until the device service exists).
+    static std::string DeviceUniqueIdentifier();
+
+    void OnDestroy() override;
+
+private:
+    void StartUp();
+    void CreateAndRestorePlayerData();
+    // Parses the stored text and fills the profile; false when the text is not a JSON object.
+    bool RestoreFromText(const std::string& text, std::string& why);
+    eng::Routine TimerSecondRoutine();
+    eng::Routine LoadSceneRoutine(std::string sceneName);
+
+    std::shared_ptr<PlayerData> playerData;
+    std::string lastStoredText;  // the profile text the store holds now (known good)
+    bool startedUp = false;
+    bool timerStarted = false;
+};

@@ -1,0 +1,15 @@
+#include "profile/GameResultRecord.h"
+
+void GameResultRecord::AddCapturesForLastGame(int32_t newCaptures) {
+    captures += newCaptures;
+    if (!capturesInGame) capturesInGame.emplace();
+    ++(*capturesInGame)[newCaptures];
+}
+
+int32_t GameResultRecord::GetCountOfGamesWithCaptures(int32_t minCap, int32_t maxCap) const {
+    if ((maxCap >= 0 && maxCap < minCap) || !capturesInGame) return 0;
+    int32_t sum = 0;
+    for (auto& [n, games] : *capturesInGame)
+        if (n >= minCap && (maxCap < 0 || n <= maxCap)) sum += games;
+    return sum;
+}

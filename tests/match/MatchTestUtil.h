@@ -1,0 +1,93 @@
+#pragma once
+// Shared set-up of the match tests: a headless app with the match scene loaded and built.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/TestDriver.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "match/CtrHome.h"
+#include "match/LudoBoard.h"
+#include "match/LudoCell.h"
+#include "match/LudoGameManager.h"
+#include "match/LudoPlayer.h"
+#include "match/LudoSoundManager.h"
+#include "match/LudoToken.h"
+#include "match/MatchProfileBridge.h"
+#include "match/MatchScene.h"
+#include "match/MatchTimers.h"
+#include "match/PlayerUICtr.h"
+
+struct MatchSetup {
+    int players = 4;
+    LudoColor mainColor = LudoColor::Red;
+    bool simulate = false;             // the main seat is a bot too
+    uint64_t seed = 1;
+    std::string boardText;             // replaces the shipped description when set
+    // Participants 1..3 (control, id); default bots 0..2.
+    std::vector<MatchParticipant> participants{{PlayerControl::AI, 0}, {PlayerControl::AI, 1}, {PlayerControl::AI, 2}};
+};
+
+class MatchTest : public ::testing::Test {
+protected:
+    std::unique_ptr<eng::TestDriver> driver;
+    LudoGameManager* gm = nullptr;
+    LudoBoard* board = nullptr;
+
+    // Loads "3_PlayLudo" and runs the frame that builds the board and starts the first turn.
+    void StartMatch(const MatchSetup& s = {}) {
+        eng::TestDriverOptions o;
+        o.memoryStore = true;
+        o.seed = s.seed;
+        driver.reset();  // one application at a time
+        driver = std::make_unique<eng::TestDriver>(o);
+        match::RegisterMatchScene();
+        match::RegisterInterimHomeScene();
+        LudoGameManager::playerCount = s.players;
+        LudoGameManager::mainPlayerColor = s.mainColor;
+        LudoGameManager::simulateMainSeat = s.simulate;
+        MatchProfileBridge::SetParticipant(0, {PlayerControl::AI, 3});
+        for (size_t i = 0; i < s.participants.size() && i < 3; ++i)
+            MatchProfileBridge::SetParticipant(static_cast<int>(i) + 1, s.participants[i]);
+        if (!s.boardText.empty()) {
+            // The board reads its text when it builds (Start), after the load applied.
+            driver->LoadScene("3_PlayLudo");
+            LudoBoard::instance->jsonText = s.boardText;
+        } else {
+            driver->LoadScene("3_PlayLudo");
+        }
+        driver->Frame();
+        gm = LudoGameManager::instance;
+        board = LudoBoard::instance;
+    }
+
+    void TearDown() override { driver.reset(); }
+
+    LudoCell* Cell(const std::string& id) const { return board->GetCellByID(id); }
+    LudoPlayer* Seat(LudoColor c) const { return gm->GetPlayer(c); }
+    LudoToken* Tok(LudoColor c, int i) const { return gm->GetPlayer(c)->tokens.at(static_cast<size_t>(i)); }
+    // Keeps the turn timer from running out (or a new turn from starting) while a test arranges things.
+    void Freeze() { gm->turnTimeRemaining = 1e9f; }
+    void Step(double s) { driver->Step(s); }
+    // Steps until no token moves (at most maxSeconds).
+    void SettleTokens(double maxSeconds = 30) {
+        driver->StepUntil([this] { return gm->tokensMoving == 0; }, maxSeconds);
+    }
+    // Dice draws answered in order; once used up, the random source answers.
+    void FeedDice(std::vector<int> draws) {
+        auto queue = std::make_shared<std::vector<int>>(std::move(draws));
+        auto asked = askedRanges;
+        gm->diceDraw = [queue, asked](int lo, int hi) {
+            asked->push_back({lo, hi});
+            if (queue->empty()) return eng::Random::IntInclusive(lo, hi);
+            const int v = queue->front();
+            queue->erase(queue->begin());
+            return v;
+        };
+    }
+    std::shared_ptr<std::vector<std::pair<int, int>>> askedRanges = std::make_shared<std::vector<std::pair<int, int>>>();
+};
