@@ -8,6 +8,9 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
+#include "match/MatchSimulation.h"
+
+#include <iostream>
 
 namespace {
 
@@ -22,6 +25,8 @@ const char* kUsage =
     "                          with --headless, how long to run before exiting\n"
     "  --scene NAME            start in this scene\n"
     "  --speed X               run time X times faster (demos, simulation)\n"
+    "  --simulate ludo [--seats N] [--matches M] [--seed S]\n"
+    "                          play M bot-only matches headless and print the results\n"
     "  --help                  show this help\n";
 
 bool ParseInt(const char* s, long long& out) {
@@ -52,6 +57,15 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
+        if (a == "--simulate") {
+            // Bot-only matches headless, as fast as the machine allows; takes the rest of the arguments.
+            match::SimulationOptions so;
+            std::string err;
+            if (!match::ParseSimulationArgs({argv + i + 1, argv + argc}, so, &err)) return UsageError(err);
+            content::RegisterAll();
+            so.assetsDir = eng::Assets::FindDefaultRoot(argv[0]);
+            return match::RunSimulation(so, std::cout);
+        }
         else if (a == "--headless") o.headless = true;
         else if (a == "--data-dir") { const char* v = value("--data-dir"); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
         else if (a == "--scene") { const char* v = value("--scene"); if (!v) return UsageError("--scene needs a name"); o.scene = v; }

@@ -5,12 +5,15 @@
 #include "content/DemoScene.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "match/MatchScene.h"
 #include "profile/DataManager.h"
 
 namespace content {
 
 void RegisterAll() {
     RegisterDemoScene();
+    match::RegisterMatchScene();
+    match::RegisterInterimHomeScene();
     eng::Application::startScene = "Demo";
     // The data service starts with the game: a first launch creates and stores the profile.
     eng::Application::onInit = [] {

@@ -152,15 +152,15 @@ void BuildRewardContainer(Node& root, bool small) {
     Img(hl, "Kit/Frame", kGold, true)->raycastTarget = false;
     hl->SetActive(false);
     rc->BGHighlighted = hl;
-    Node* iconArea = Box(moving, "Reward", {0, small ? 8.f : 10.f}, {s * 0.58f, s * 0.58f});
+    Node* iconArea = Box(moving, "Reward", {0, small ? 13.f : 10.f}, {s * (small ? 0.5f : 0.58f), s * (small ? 0.5f : 0.58f)});
     rc->ContainerReward = iconArea;
     Label* title = Text(moving, "Title", "", 24, kInkSoft, true, {0, s / 2 - 22}, {s - 12, 34});
     title->autoSize = true;
     title->minFontSize = 14;
     title->GetNode()->SetActive(!small);
     rc->titleText = title;
-    Label* count = Text(moving, "Count", "", small ? 24.f : 36.f, kInk, true, {0, -s / 2 + (small ? 15.f : 28.f)},
-                        {s - 8, small ? 30.f : 48.f});
+    Label* count = Text(moving, "Count", "", small ? 22.f : 36.f, kInk, true, {0, -s / 2 + (small ? 16.f : 28.f)},
+                        {s - 8, small ? 26.f : 48.f});
     count->autoSize = true;
     count->minFontSize = 14;
     rc->countText = count;
@@ -301,7 +301,7 @@ void BuildToast(Node& toastRoot) {
     Img(body, "UI/PanelNavy", Color::White(), true);
     toast->toastBody = body;
     Node* label = Stretch(body, "Message", 40, 0, 40, 0);
-    auto* l = label->AddComponent<Label>("", 36);
+    auto* l = label->AddComponent<Label>("", 40);
     l->SetBold(true);
     l->autoSize = true;
     l->minFontSize = 22;
@@ -328,7 +328,7 @@ void BuildMiniDialog(Node& root) {
     Node* box = root.CreateChild("Box");
     box->SetAnchors({0.5f, 0}, {0.5f, 0});
     box->SetPivot({0.5f, 0});
-    box->SetAnchoredPosition({0, 330});
+    box->SetAnchoredPosition({0, 120});
     box->SetSizeDelta({940, 290});
     Img(box, "UI/PanelNavy", Color::White(), true)->raycastTarget = false;
     Node* mascot = Box(box, "Mascot", {-390, 130}, {170, 170});
@@ -359,19 +359,19 @@ void BuildCurrencyBar(Node& root) {
     auto pill = [&](const char* name, const char* icon, float x, Color accent) {
         Node* p = Box(&root, name, {x, 0}, {250, 84});
         Img(p, "UI/RoundedRect", Color(0.05f, 0.07f, 0.2f, 0.72f), true);
-        Node* ic = Box(p, "Icon", {-112, 0}, {96, 96});
+        Node* ic = Box(p, "Icon", {-112, 0}, {92, 92});
         Img(ic, icon)->SetPreserveAspect(true);
-        Label* l = Text(p, "Value", "0", 38, Color::White(), true, {22, 0}, {170, 70});
+        Label* l = Text(p, "Value", "0", 38, Color::White(), true, {2, 0}, {150, 70});
         l->autoSize = true;
         l->minFontSize = 20;
-        Node* plus = Box(p, "Plus", {112, 0}, {48, 48});
+        Node* plus = Box(p, "Plus", {104, 0}, {46, 46});
         Img(plus, "UI/Circle", accent);
         Text(plus, "Sign", "+", 38, Color::White(), true, {0, 2}, {48, 48});
         return l;
     };
-    hud->textLife = pill("Life", "Icons/LIFE", -630, kGreen);
-    hud->textGem = pill("Gem", "Icons/GEMS", -370, kGreen);
-    hud->textCoin = pill("Coin", "Icons/GOLD", -125, kGreen);
+    hud->textLife = pill("Life", "Icons/LIFE", -295, kGreen);
+    hud->textGem = pill("Gem", "Icons/GEMS", -25, kGreen);
+    hud->textCoin = pill("Coin", "Icons/GOLD", 245, kGreen);
     Node* lifePill = hud->textLife->GetNode()->Parent();
     hud->textLifeTimer = Text(lifePill, "Timer", "", 22, Color::Hex(0xC9D1FF), true, {22, -54}, {170, 30});
     Node* inf = Box(lifePill, "Infinity", {22, 0}, {90, 50});
@@ -442,10 +442,6 @@ void BuildBridge(Node& root) {
     bridge->HUDTouchOverlay = touchOverlay;
     bridge->ContainerPopup = Stretch(main, "ContainerPopup");
 
-    Node* dialog = root.CreateChild("MiniDialog");
-    BuildMiniDialog(*dialog);
-    bridge->miniDialog = dialog->GetComponent<MiniDialog>();
-
     // FTUE pointer overlay: a lit hole over the target, shade around it, and the pointing hand.
     Node* ftue = Box(&root, "FTUE_Overlay", {0, 0}, {200, 200});
     const Color shade(0.04f, 0.06f, 0.19f, 0.62f);
@@ -480,6 +476,10 @@ void BuildBridge(Node& root) {
     Img(hand, "Kit/Hand")->raycastTarget = false;
     bridge->FTUE_Pointer = hand;
     bridge->FTUE_Overlay = ftue;
+
+    Node* dialog = root.CreateChild("MiniDialog");
+    BuildMiniDialog(*dialog);
+    bridge->miniDialog = dialog->GetComponent<MiniDialog>();
 
     Node* toast = root.CreateChild("Toast");
     BuildToast(*toast);

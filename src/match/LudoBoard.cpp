@@ -176,6 +176,7 @@ bool LudoBoard::BuildFrom(const std::vector<LudoCellInfo>& infos, GameMode mode)
     cellSize = width / static_cast<float>(GRID_SIZE);
     eng::Node* parent = cellParent ? cellParent : GetNode();
     LudoGameManager* gm = LudoGameManager::instance;
+    const bool hasArt = boardImage && boardImage->GetSprite() && !boardImage->GetSprite()->placeholder && mode == GameMode::Ludo;
 
     cellsList.reserve(infos.size());
     for (const LudoCellInfo& info : infos) {
@@ -191,7 +192,9 @@ bool LudoBoard::BuildFrom(const std::vector<LudoCellInfo>& infos, GameMode mode)
         cell->Setup(info.id, info.color, info.type, pos, cellSize);
         cell->nextCellIDs = info.next;
         n->name = ToString(info.color) + "_" + ToString(info.type) + "_" + info.id;
-        if (auto* img = n->GetComponent<eng::Image>()) img->SetColor(LudoThemeManager::CellTint(info.color, info.type));
+        // Over a board picture the cells are only places; without one they draw the board.
+        if (auto* img = n->GetComponentInChildren<eng::Image>(true))
+            img->SetColor(hasArt ? eng::Color::Clear() : LudoThemeManager::CellTint(info.color, info.type));
         cellsDict[info.id] = cell;
         cellsList.push_back(cell);
 

@@ -34,7 +34,9 @@ LudoThemeData LudoThemeData::Default() {
     tokens.tokenColorBlue = eng::Color::Hex(0x1E88E5);
     tokens.tokenColorYellow = eng::Color::Hex(0xFDD835);
     d.tokenThemes.push_back(tokens);
-    d.diceThemes.push_back(LudoDiceTheme{});
+    LudoDiceTheme dice;
+    for (int f = 1; f <= 6; ++f) dice.diceSprite.push_back("Dice/Face" + std::to_string(f));
+    d.diceThemes.push_back(dice);
     d.bgThemes.push_back(LudoBGTheme{});
     return d;
 }

@@ -42,6 +42,8 @@ void LudoToken::Setup(LudoColor mColor, LudoCell* holdingCell, LudoPlayer* mPlay
     if (selectorImg)
         if (auto* img = selectorImg->GetComponent<eng::Image>()) {
             const bool local = mPlayer && mPlayer->pControl == PlayerControl::Touch;
+            const UICtr* ui = UICtr::instance;
+            if (ui) img->SetSprite(local ? ui->tokenHighlighterLocal : ui->tokenHighlighterOther);
             img->SetColor(local ? UICtr::HighlighterLocalColor() : UICtr::HighlighterOtherColor());
         }
 }

@@ -63,7 +63,8 @@ void BuildToken(Node& root) {
     root.SetSizeDelta({kTokenSize, kTokenSize});
     auto* token = root.AddComponent<LudoToken>();
     token->rTrans = &root;
-    Node* sel = Box(&root, "Selector", {kSelectorSize, kSelectorSize}, {0, 0}, UICtr::HighlighterLocalColor(), true);
+    Node* sel = Box(&root, "Selector", {kSelectorSize, kSelectorSize}, {0, 0}, Color::White(), true);
+    sel->GetComponent<Image>()->SetSprite("Tokens/Highlight");
     Ref<LudoToken> ref(token);
     sel->AddComponent<MatchTapArea>()->onTap = [ref] {
         if (LudoToken* t = ref.Get()) t->OnTouch();
@@ -73,17 +74,19 @@ void BuildToken(Node& root) {
     Node* jumper = root.CreateChild("Jumper");
     jumper->SetSizeDelta({kTokenSize, kTokenSize});
     token->jumperTrans = jumper;
-    Node* shadow = Box(jumper, "Shadow", {kTokenSize * 0.8f, kTokenSize * 0.3f}, {0, -kTokenSize * 0.38f}, Color(0, 0, 0, 0.25f));
-    (void)shadow;
-    Node* pawn = Box(jumper, "Pawn", {kTokenSize * 0.78f, kTokenSize * 0.9f}, {0, 2}, Color::White());
-    token->image = pawn->GetComponent<Image>();
-    Box(pawn, "Gloss", {kTokenSize * 0.3f, kTokenSize * 0.3f}, {-8, 12}, Color(1, 1, 1, 0.45f));
+    // The pawn stands on the cell's centre: its base sits a little below the middle.
+    Node* pawn = jumper->CreateChild("Pawn");
+    pawn->SetSizeDelta({kTokenSize * 0.8f, kTokenSize});
+    pawn->SetAnchoredPosition({0, 6});
+    auto* pawnImg = pawn->AddComponent<Image>("Tokens/Pawn");
+    pawnImg->raycastTarget = false;
+    token->image = pawnImg;
     token->numberText = Text(jumper, "Number", "", 34, {kTokenSize, kTokenSize}, {0, 0}, true);
 }
 
 void BuildSelector(Node& root) {
     root.SetSizeDelta({kSelectorSize, kSelectorSize});
-    root.AddComponent<Image>()->SetColor(UICtr::HighlighterLocalColor());
+    root.AddComponent<Image>("Tokens/Highlight");
     root.AddComponent<MatchTapArea>();
 }
 
@@ -99,10 +102,9 @@ PlayerUICtr* BuildPanel(Node* hud, const std::string& name, Vec2 anchor, Vec2 po
     ui->botIcon = Box(p, "BotIcon", {110, 110}, {-180, 20}, Color::Hex(0x3DD6F5))->GetComponent<Image>();
     ui->playerName = Text(p, "Name", "", 30, {330, 50}, {60, 55}, true);
     ui->playerName->SetAlignment(Label::Align::MiddleLeft);
-    Node* dice = Box(p, "Dice", {90, 90}, {150, -25}, Color::White());
+    Node* dice = Box(p, "Dice", {100, 100}, {150, -20}, Color::White());
     ui->diceIcon = dice->GetComponent<Image>();
-    ui->diceFace = Text(dice, "Face", "", 48, {90, 90}, {0, 0}, true);
-    ui->diceFace->SetColor(Color::Hex(0x1B2340));
+    ui->diceIcon->SetSprite("Dice/Face1");
     dice->SetActive(false);
     ui->diceNumber = Text(p, "DiceNumber", "", 30, {90, 40}, {150, 40});
     Node* touch = Box(p, "DiceTouchArea", {200, 170}, {150, 0}, Color(1, 1, 1, 0.01f), true);
@@ -142,12 +144,14 @@ void BuildHud(Node* root, LudoGameManager* gm) {
     ui->cellTouchBtn = ui->cellTouchBtnList[0];
 
     auto* ctr = hud->AddComponent<CtrGame>();
-    Label* toast = Text(hud, "MidScreenToast", "", 40, {900, 160}, {0, kBoardSize / 2 + 120}, true);
+    Label* toast = Text(hud, "MidScreenToast", "", 44, {900, 160}, {0, 0}, true);
+    toast->outlineColor = Color::Hex(0x1B2340);
+    toast->outlineWidth = 3;
     ctr->midScreenToast = toast;
 
     auto* fx = hud->AddComponent<HUDGameCtr>();
     fx->uiFX = Box(hud, "UIFX", {160, 160}, {0, 0}, Color::Hex(0xFFC53D, 0.8f));
-    fx->pauseButton = Button(hud, "PauseButton", "II", Color::Hex(0x2E3A78), {110, 110}, {0, kBoardSize / 2 + 260});
+    fx->pauseButton = Button(hud, "PauseButton", "II", Color::Hex(0x2E3A78), {110, 110}, {0, kBoardSize / 2 + 90});
 }
 
 void BuildPause(Node* root) {
@@ -217,6 +221,7 @@ void BuildLudoMatchScene(Node& root) {
     board->boardRect = boardNode;
     board->bgImage = bg->GetComponent<Image>();
     Node* art = Box(boardNode, "BoardImage", {kBoardSize, kBoardSize}, {0, 0}, Color::White());
+    art->GetComponent<Image>()->SetSprite("Board/LudoBoard");
     board->boardImage = art->GetComponent<Image>();
     board->boardDepthImg = board->boardImage;
     Node* rot = boardNode->CreateChild("ReferenceRotator");
@@ -239,8 +244,10 @@ void BuildLudoMatchScene(Node& root) {
 
 void RegisterMatchScene() {
     Templates::Register("LudoCell", [](Node& root) {
-        auto* img = root.AddComponent<Image>();
-        img->raycastTarget = false;
+        // The coloured face sits inside the cell's rectangle so the grid lines show between cells.
+        Node* face = root.CreateChild("Face");
+        face->SetStretch(2, 2, 2, 2);
+        face->AddComponent<Image>()->raycastTarget = false;
         root.AddComponent<LudoCell>()->rTrans = &root;
     });
     for (const char* name : {"LudoTokenRed", "LudoTokenGreen", "LudoTokenBlue", "LudoTokenYellow"})

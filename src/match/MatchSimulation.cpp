@@ -78,6 +78,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
     app.seed = options.seed;
     app.fixedClock = true;
     app.scene.clear();
+    app.assetsDir = options.assetsDir;
     const std::string savedStart = eng::Application::startScene;
     eng::Application::startScene.clear();  // the run loads the match scene itself
     std::string err;

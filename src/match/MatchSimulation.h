@@ -17,6 +17,7 @@ struct SimulationOptions {
     uint64_t seed = 1;               // match i (from 0) plays with seed + i
     LudoColor mainColor = LudoColor::Red;
     double maxGameSeconds = 7200;    // game time after which a match counts as unfinished
+    std::string assetsDir;           // empty: the assets root already set (or found by the app)
 };
 
 struct SimulatedMatch {

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
+#include "match/LudoThemeManager.h"
 #include "match/MatchTapArea.h"
 #include "match/MatchTimers.h"
 #include "match/UICtr.h"
@@ -109,6 +110,11 @@ void PlayerUICtr::StopDiceAt(int value) {
 void PlayerUICtr::ShowFace(int face) {
     shownFace = face;
     if (diceFace) diceFace->SetText(std::to_string(face));
+    // Face n is the dice theme's picture n - 1.
+    const LudoThemeManager* themes = LudoThemeManager::instance;
+    if (diceIcon && themes && themes->curDiceTheme && face >= 1 &&
+        static_cast<size_t>(face) <= themes->curDiceTheme->diceSprite.size())
+        diceIcon->SetSprite(themes->curDiceTheme->diceSprite[static_cast<size_t>(face - 1)]);
 }
 
 void PlayerUICtr::AddCapture(int qty) {

@@ -19,7 +19,7 @@ public:
     eng::Node* ultimateCaptureIcon = nullptr;
     eng::Node* diceTouchArea = nullptr;
     eng::Image* diceIcon = nullptr;
-    eng::Label* diceFace = nullptr;       // the face shown on the dice (pips come with the dice art)
+    eng::Label* diceFace = nullptr;       // optional number over the dice picture
     eng::Image* playerIcon = nullptr;
     eng::Image* botIcon = nullptr;
     eng::Image* timerBar = nullptr;        // fill runs from 1 to 0 over the turn

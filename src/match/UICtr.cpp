@@ -17,8 +17,8 @@ UICtr* UICtr::instance = nullptr;
 
 ENG_ON_RESET(UICtr) { UICtr::instance = nullptr; }
 
-eng::Color UICtr::HighlighterLocalColor() { return eng::Color(1, 1, 1, 0.9f); }
-eng::Color UICtr::HighlighterOtherColor() { return eng::Color(0.75f, 0.75f, 0.8f, 0.6f); }
+eng::Color UICtr::HighlighterLocalColor() { return eng::Color::White(); }
+eng::Color UICtr::HighlighterOtherColor() { return eng::Color(1, 1, 1, 0.8f); }
 
 void UICtr::Awake() {
     instance = this;
@@ -96,7 +96,10 @@ void UICtr::ShowCellSelectors(LudoCell* cell) {
         const LudoGameManager* gm = LudoGameManager::instance;
         const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
         const bool local = cur && cur->pControl == PlayerControl::Touch;
-        if (auto* img = btn->GetComponent<eng::Image>()) img->SetColor(local ? HighlighterLocalColor() : HighlighterOtherColor());
+        if (auto* img = btn->GetComponent<eng::Image>()) {
+            img->SetSprite(local ? tokenHighlighterLocal : tokenHighlighterOther);
+            img->SetColor(local ? HighlighterLocalColor() : HighlighterOtherColor());
+        }
         btn->SetActive(true);
         return;
     }

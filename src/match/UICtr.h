@@ -28,8 +28,8 @@ public:
     eng::Node* cellTouchBtn = nullptr;             // the first selector
     eng::Node* cellTouchBtnList[4] = {nullptr, nullptr, nullptr, nullptr};  // built from "LudoCellSelector"
     LudoCell* touchableCell[4] = {nullptr, nullptr, nullptr, nullptr};
-    std::string tokenHighlighterLocal = "Match/HighlightLocal";
-    std::string tokenHighlighterOther = "Match/HighlightOther";
+    std::string tokenHighlighterLocal = "Tokens/Highlight";   // sprite names
+    std::string tokenHighlighterOther = "Tokens/HighlightBot";
     std::vector<eng::Color> captureBG;             // the capture badge's look by capture count
     eng::Node* ultimateCaptureFX = nullptr;
     int ultimateCaptureFXPlays = 0;                // times the animation was asked for

@@ -42,7 +42,10 @@ void KestruneBridgeCtr::Awake() {
     for (Node* n : {HUDTouchOverlay.Get(), LoadingIndicator.Get(), FTUE_Overlay.Get()})
         if (n) n->SetActive(false);
     if (CanvasGroup* cg = TransitionOverlayCG.Get()) cg->GetNode()->SetActive(false);
-    if (MiniDialog* d = miniDialog.Get()) d->SetVisible(false);
+    if (MiniDialog* d = miniDialog.Get()) {
+        d->Reset();
+        d->SetVisible(false);
+    }
     // The 3D space sits far away from all scene content.
     if (Node* s = UI3DSpace.Get()) s->SetWorldPosition({8000, 8000});
 }

@@ -7,9 +7,13 @@
 
 using namespace eng;
 
-void MiniDialog::Awake() { Reset(); }
+void MiniDialog::Awake() {
+    // A dialog that starts hidden wakes on its first SetText: only a dialog never reset starts clean.
+    if (!wasReset) Reset();
+}
 
 void MiniDialog::Reset() {
+    wasReset = true;
     if (Label* l = textBox.Get()) l->SetText("");
     onDialogClose.Clear();
     onDialogChanged.Clear();

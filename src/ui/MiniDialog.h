@@ -50,4 +50,5 @@ public:
 private:
     void ShowText(const std::string& text);
     eng::Tween autoHide;
+    bool wasReset = false;
 };

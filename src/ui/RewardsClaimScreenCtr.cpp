@@ -26,6 +26,11 @@ void RewardsClaimScreenCtr::ShowRewards(const std::vector<CollectableQty>& rewar
     usedTemplate = many ? smallContainerTemplate : normalContainerTemplate;
     if (GridLayoutGroup* g = contentGrid.Get()) {
         g->cellSize = many ? Vec2{100, 100} : Vec2{200, 200};
+        // Small cells sit in rows of three and the grid is drawn larger so they stay readable.
+        g->constraint = many ? GridLayoutGroup::Constraint::FixedColumnCount : GridLayoutGroup::Constraint::Flexible;
+        g->constraintCount = 3;
+        g->spacing = many ? Vec2{16, 16} : Vec2{24, 24};
+        g->GetNode()->SetLocalScale(many ? 1.7f : 1.f);
         g->SetDirty();
     }
     CommonUtilities::CreateCollectableContainedList(rewards, usedTemplate, rewardContainerGO.Get());

@@ -114,7 +114,18 @@ void UIManager::Update() {
 
 void UIManager::PruneDeadEntries() {
     // An entry whose object was destroyed behind the manager's back leaves the stack quietly.
-    if (screenQueue.RemoveAll([](const Ref<UIBase>& e) { return !e; }) > 0 && screenQueue.Empty()) emptyHandled = false;
+    const Ref<UIBase> topBefore = screenQueue.Peek();
+    if (screenQueue.RemoveAll([](const Ref<UIBase>& e) { return !e; }) == 0) return;
+    if (screenQueue.Empty()) {
+        emptyHandled = false;
+        return;
+    }
+    // The entry that covered the new top is gone: it comes back to the front.
+    if (!topBefore)
+        if (UIBase* top = screenQueue.Peek().Get()) {
+            top->GetNode()->SetActive(true);
+            top->OnForeground(nullptr, false);
+        }
 }
 
 UIBase* UIManager::GetForegroundScreen() {

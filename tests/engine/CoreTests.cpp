@@ -85,6 +85,22 @@ TEST_F(CoreTest, TemplateFieldsAreSetBeforeAwakeAndParentsWakeFirst) {
     EXPECT_TRUE(driver.LogContains("NoSuchTemplate", Log::Level::Error));
 }
 
+class Spawner : public Behaviour {
+    ENG_CLASS(Spawner, Behaviour)
+public:
+    void Awake() override { spawned = Templates::Instantiate("Inner", GetNode()); }
+    Node* spawned = nullptr;
+};
+
+TEST_F(CoreTest, TemplateInstantiatedFromAwakeWakesToo) {
+    Templates::Register("Inner", [](Node& root) { root.AddComponent<Recorder>()->tag = "inner"; });
+    Templates::Register("Outer", [](Node& root) { root.AddComponent<Spawner>(); });
+    Node* outer = Templates::Instantiate("Outer", nullptr);
+    auto* sp = outer->GetComponent<Spawner>();
+    ASSERT_NE(sp->spawned, nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"inner:Awake", "inner:OnEnable"}));
+}
+
 TEST_F(CoreTest, InactiveNodeWakesWhenFirstActivated) {
     Templates::Register("Hidden", [](Node& root) {
         root.SetActive(false);

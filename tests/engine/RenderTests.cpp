@@ -608,6 +608,23 @@ TEST(RenderSpriteTest, ReadsSizeAndBorderFromTheSvgRoot) {
     }
 }
 
+TEST_F(RenderTest, BoundingBoxGradientsSpanTheShape) {
+    // Unitless gradient coordinates are fractions of the shape, whatever the reader makes of them.
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+        "<defs><linearGradient id=\"g\"\n x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+        "<stop offset=\"0\" stop-color=\"#FF0000\"/><stop offset=\"1\" stop-color=\"#0000FF\"/></linearGradient></defs>"
+        "<rect width=\"10\" height=\"10\" fill=\"url(#g)\"/></svg>";
+    Node* n = World::SceneRoot()->CreateChild("Gradient");
+    n->SetSizeDelta({800, 800});
+    n->AddComponent<Image>()->SetSprite(Sprite::FromSvgText("gradient", svg));
+    const PixelBuffer px = Frame();
+    const Color top = At(px, {0, 380}), middle = At(px, {0, 0}), bottom = At(px, {0, -380});
+    EXPECT_GT(top.r, 0.9f);
+    EXPECT_TRUE(Near(middle, Color(0.5f, 0, 0.5f), 0.08f));
+    EXPECT_GT(bottom.b, 0.9f);
+}
+
 TEST(RenderSpriteTest, LoadsOurUiSpritesByNameOnce) {
     Application::Reset();
     Assets::SetRoot(std::string(LUDO_BINARY_DIR) + "/assets");

@@ -13,7 +13,10 @@
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasGroup.h"
 #include "profile/DataManager.h"
+#include "engine/ui/Label.h"
 #include "ui/CtrBase.h"
+#include "ui/HUDMenuCtr.h"
+#include "ui/ToastMessageCtr.h"
 #include "ui/KestruneBridgeCtr.h"
 #include "ui/PanelBase.h"
 #include "ui/PopupBase.h"
@@ -134,3 +137,20 @@ protected:
     bool BarVisible(const eng::Ref<HUDMenuCtr>& bar) const;
     std::string ToastText() const;
 };
+
+inline bool UiTest::BarVisible(const eng::Ref<HUDMenuCtr>& bar) const {
+    HUDMenuCtr* b = bar.Get();
+    return b && b->GetNode()->ActiveSelf();
+}
+
+inline HUDMenuCtr* UiTest::VisibleBar() const {
+    if (BarVisible(Bridge()->HUD_BackTitle)) return Bridge()->HUD_BackTitle.Get();
+    if (BarVisible(Bridge()->HUD_Title)) return Bridge()->HUD_Title.Get();
+    return nullptr;
+}
+
+inline std::string UiTest::ToastText() const {
+    ToastMessageCtr* t = Bridge()->toast.Get();
+    eng::Label* l = t ? t->messageText.Get() : nullptr;
+    return l ? l->Text() : std::string();
+}

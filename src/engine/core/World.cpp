@@ -77,7 +77,8 @@ void DisablePass(Node* n) { WorldAccess::DisablePass(n); }
 
 World::Batch::Batch() { ++S().batchDepth; }
 World::Batch::~Batch() {
-    if (--S().batchDepth > 0) return;
+    // Inside a Sync (a template built from an Awake) the running Sync drains the queue when it ends.
+    if (--S().batchDepth > 0 || S().syncing) return;
     // Run deferred syncs; new ones may queue while running.
     while (!S().pendingSync.empty()) {
         auto pending = std::move(S().pendingSync);

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -120,6 +121,48 @@ int ParseNumbers(const std::string& s, float* out, int maxCount) {
     return n;
 }
 
+// SDL_image's SVG reader takes the unitless coordinates of a bounding-box gradient
+// (x2="1", r="0.5") as pixels, so such a gradient collapses to its first pixel. Written as
+// percentages they mean what the SVG says.
+std::string FixBoundingBoxGradients(const std::string& t) {
+    static const char* kCoords[] = {"x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy"};
+    std::string out;
+    out.reserve(t.size());
+    size_t pos = 0;
+    while (true) {
+        const size_t a = t.find("<linearGradient", pos), b = t.find("<radialGradient", pos);
+        const size_t start = std::min(a, b);
+        if (start == std::string::npos) break;
+        const size_t end = t.find('>', start);
+        if (end == std::string::npos) break;
+        std::string tag = t.substr(start, end - start);
+        if (tag.find("userSpaceOnUse") == std::string::npos) {
+            for (const char* name : kCoords) {
+                const std::string key = std::string(name) + "=";
+                size_t k = tag.find(key);
+                while (k != std::string::npos && !std::isspace(static_cast<unsigned char>(tag[k - 1]))) k = tag.find(key, k + 1);
+                if (k == std::string::npos) continue;
+                const size_t q = k + key.size();
+                if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) continue;
+                const size_t qe = tag.find(tag[q], q + 1);
+                if (qe == std::string::npos) continue;
+                const std::string v = tag.substr(q + 1, qe - q - 1);
+                char* e = nullptr;
+                const double d = std::strtod(v.c_str(), &e);
+                if (v.empty() || !e || *e != '\0') continue;  // has units or a percent already
+                std::ostringstream pct;
+                pct << d * 100 << '%';
+                tag.replace(q + 1, qe - q - 1, pct.str());
+            }
+        }
+        out.append(t, pos, start - pos);
+        out += tag;
+        pos = end;
+    }
+    out.append(t, pos, std::string::npos);
+    return out;
+}
+
 SpritePtr MakePlaceholder(const std::string& name, const std::string& path) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
@@ -208,7 +251,7 @@ SpritePtr Sprite::Load(const std::string& name) {
             s->name = name;
             s->path = path;
             s->isSvg = true;
-            s->svgText = ss.str();
+            s->svgText = FixBoundingBoxGradients(ss.str());
             s->id = gNextId++;
             std::string fault;
             if (!ReadSvgInfo(*s, &fault)) {
@@ -225,7 +268,7 @@ SpritePtr Sprite::FromSvgText(const std::string& name, const std::string& svg) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
     s->isSvg = true;
-    s->svgText = svg;
+    s->svgText = FixBoundingBoxGradients(svg);
     s->id = gNextId++;
     std::string fault;
     if (!ReadSvgInfo(*s, &fault)) {

@@ -1,0 +1,484 @@
+// The match flow: seating, turns, the dice rules, extra rolls, the turn timer, ranks and the
+// hand-over at game over.
+#include "MatchTestUtil.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Label.h"
+#include "match/CtrGame.h"
+#include "match/PopGameResultCtr.h"
+#include "match/PopPause.h"
+#include "match/UICtr.h"
+
+namespace {
+
+class FlowTest : public MatchTest {
+protected:
+    // Puts every token of a seat on its end cell (no movement, so nothing is reported).
+    void AllHome(LudoColor c) {
+        for (LudoToken* t : Seat(c)->tokens)
+            for (LudoCell* cell : board->cellsList)
+                if (cell->type == LudoCellType::End && cell->color == c) t->PlaceOnCell(cell);
+    }
+    // Rolls for the touch seat whose turn it is, through the roll (0.5 s).
+    void TouchRoll() {
+        ASSERT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+        gm->ScreenTouched();
+        Step(LudoGameManager::diceRollDuration + 0.02);
+    }
+};
+
+TEST_F(FlowTest, PlayerCountIsClamped) {
+    struct Case { int asked, played; };
+    for (const Case c : {Case{1, 2}, Case{5, 4}, Case{3, 3}}) {
+        MatchSetup s;
+        s.players = c.asked;
+        StartMatch(s);
+        EXPECT_EQ(LudoGameManager::playerCount, c.played);
+    }
+}
+
+TEST_F(FlowTest, SeatingFollowsTheColourCycleFromTheMainColour) {
+    struct Case { LudoColor main; LudoColor seq[4]; };
+    const Case cases[] = {
+        {LudoColor::Green, {LudoColor::Green, LudoColor::Red, LudoColor::Blue, LudoColor::Yellow}},
+        {LudoColor::Yellow, {LudoColor::Yellow, LudoColor::Green, LudoColor::Red, LudoColor::Blue}},
+        {LudoColor::Red, {LudoColor::Red, LudoColor::Blue, LudoColor::Yellow, LudoColor::Green}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToString(c.main));
+        MatchSetup s;
+        s.mainColor = c.main;
+        s.players = 3;
+        StartMatch(s);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(gm->playerSequence[i], c.seq[i]);
+        EXPECT_EQ(gm->GetPlayerAt(0)->pControl, PlayerControl::Touch);
+        EXPECT_EQ(gm->GetPlayerAt(0)->playerName, MatchProfileBridge::PlayerNameGet());
+        EXPECT_EQ(gm->GetPlayerAt(0)->playerID, -1);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(gm->GetPlayerAt(i)->curState, PlayerState::Playing);
+        EXPECT_EQ(gm->GetPlayerAt(3)->curState, PlayerState::Inactive);
+        EXPECT_TRUE(gm->GetPlayerAt(3)->tokens.empty());
+        EXPECT_TRUE(CtrHome::isBotGame);
+        // The main player's panel is the bottom-left one.
+        EXPECT_EQ(gm->GetPlayerAt(0)->playerUI, UICtr::instance->playerUIBL);
+    }
+}
+
+TEST_F(FlowTest, TwoPlayersSitAtFacingCornersAndAlternate) {
+    MatchSetup s;
+    s.players = 2;
+    s.mainColor = LudoColor::Yellow;
+    s.simulate = true;
+    StartMatch(s);
+    EXPECT_EQ(gm->GetPlayerAt(0)->color, LudoColor::Yellow);
+    EXPECT_EQ(gm->GetPlayerAt(2)->color, LudoColor::Red);
+    EXPECT_EQ(gm->GetPlayerAt(1)->curState, PlayerState::Inactive);
+    EXPECT_EQ(gm->GetPlayerAt(3)->curState, PlayerState::Inactive);
+    int lastTurn = gm->turnCount, lastSeat = gm->currentPlayerIndex, changes = 0;
+    EXPECT_EQ(lastSeat, 0);  // the first turn is the main player's
+    driver->StepUntil([&] {
+        if (gm->turnCount != lastTurn) {
+            if (gm->currentPlayerIndex != lastSeat) {
+                EXPECT_EQ(gm->currentPlayerIndex, lastSeat == 0 ? 2 : 0);
+                ++changes;
+            }
+            lastTurn = gm->turnCount;
+            lastSeat = gm->currentPlayerIndex;
+        }
+        return changes >= 12;
+    }, 600);
+    EXPECT_GE(changes, 12);
+}
+
+TEST_F(FlowTest, InactiveParticipantLeavesTheSeatOut) {
+    MatchSetup s;
+    s.players = 4;
+    s.participants = {{PlayerControl::AI, 0}, {PlayerControl::None, 1}, {PlayerControl::Touch, -1}};
+    StartMatch(s);
+    EXPECT_EQ(gm->GetPlayerAt(1)->curState, PlayerState::Playing);
+    EXPECT_EQ(gm->GetPlayerAt(2)->curState, PlayerState::Inactive);  // control None
+    EXPECT_EQ(gm->GetPlayerAt(3)->curState, PlayerState::Inactive);  // negative id
+    EXPECT_EQ(gm->ActivatedSeatCount(), 2);
+}
+
+TEST_F(FlowTest, FriendSeatsMakeAHumanGame) {
+    MatchSetup s;
+    s.players = 2;
+    s.participants = {{PlayerControl::AI, 0}, {PlayerControl::Touch, 1}, {PlayerControl::AI, 2}};
+    StartMatch(s);
+    LudoPlayer* friendSeat = gm->GetPlayerAt(2);
+    EXPECT_EQ(friendSeat->pControl, PlayerControl::Touch);
+    EXPECT_EQ(friendSeat->playerName, "Dad");
+    EXPECT_EQ(friendSeat->playerID, 1);
+    EXPECT_FALSE(CtrHome::isBotGame);
+    const auto& h = MatchProfileBridge::Recorded();
+    EXPECT_EQ(h.challengeProgress.at(MatchProfileBridge::Challenge::PLAY_COUNT), 1);
+    EXPECT_EQ(h.challengeProgress.at(MatchProfileBridge::Challenge::PLAY_COUNT_LOCAL), 1);
+    EXPECT_EQ(h.challengeProgress.count(MatchProfileBridge::Challenge::PLAY_COUNT_BOT), 0u);
+    ASSERT_FALSE(h.events.empty());
+    EXPECT_EQ(h.events[0].name, "LUDO_START_HUMAN");
+    ASSERT_FALSE(h.selfServerLogs.empty());
+    EXPECT_EQ(h.selfServerLogs[0].param1, "pCount:2");
+    EXPECT_EQ(h.selfServerLogs[0].param2, "pClr:Red");
+}
+
+TEST_F(FlowTest, BotStrengthFollowsRecentWinsWithAFloor) {
+    struct Case { std::vector<bool> seq; int expected; };
+    const Case cases[] = {
+        {{false, false, true, true, true}, 60},
+        {{false, false, false, false, false}, 30},   // raised to the lowest strength
+        {{}, 30},
+        {{true, true, true, true, true}, 100},
+        {{true, false, false}, 33},
+    };
+    for (const auto& c : cases) {
+        eng::TestDriverOptions o;
+        driver.reset();
+        MatchProfileBridge::Reset();
+        MatchSetup s;
+        // The profile is read when the match initialises: set it between the load and the build.
+        o.memoryStore = true;
+        driver = std::make_unique<eng::TestDriver>(o);
+        match::RegisterMatchScene();
+        LudoGameManager::playerCount = 4;
+        MatchProfileBridge::Data().winSequence = c.seq;
+        driver->LoadScene("3_PlayLudo");
+        driver->Frame();
+        gm = LudoGameManager::instance;
+        EXPECT_EQ(gm->GetPlayerAt(1)->aiIntelligence, c.expected);
+    }
+}
+
+TEST_F(FlowTest, FirstHintAfterOneAndAHalfSeconds) {
+    StartMatch();
+    Step(1.4);
+    EXPECT_EQ(CtrGame::Instance()->lastToast, "");
+    Step(0.2);
+    EXPECT_EQ(CtrGame::Instance()->lastToast, "Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
+}
+
+// --- the dice
+
+TEST_F(FlowTest, HelpingSecondDrawWhenNothingIsOnTheBoard) {
+    StartMatch();
+    Freeze();
+    struct Case { std::vector<int> draws; int value; size_t asked; };
+    const Case cases[] = {
+        {{3, 7}, 6, 2},   // 7 counts as 6
+        {{3, 6}, 6, 2},
+        {{3, 4}, 4, 2},
+        {{6}, 6, 1},      // a six needs no help
+    };
+    for (const auto& c : cases) {
+        askedRanges->clear();
+        FeedDice(c.draws);
+        gm->diceRollTurn = 0;
+        gm->gameState = GameState::DICE_ROLLING;
+        EXPECT_EQ(gm->RollDiceStop(), c.value);
+        ASSERT_EQ(askedRanges->size(), c.asked);
+        EXPECT_EQ((*askedRanges)[0], std::make_pair(1, 6));
+        if (c.asked > 1) {
+            EXPECT_EQ((*askedRanges)[1], std::make_pair(1, 7));
+        }
+        Seat(LudoColor::Red)->OnTurnTimeUp();
+    }
+    // With a token on the board there is no second draw.
+    Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("6x3"));
+    askedRanges->clear();
+    FeedDice({3});
+    gm->diceRollTurn = 0;
+    gm->gameState = GameState::DICE_ROLLING;
+    EXPECT_EQ(gm->RollDiceStop(), 3);
+    EXPECT_EQ(askedRanges->size(), 1u);
+}
+
+TEST_F(FlowTest, SecondDrawMakesSixesLikelier) {
+    StartMatch();
+    Freeze();
+    int sixes = 0;
+    const int n = 7000;
+    for (int i = 0; i < n; ++i) {
+        gm->diceRollTurn = 0;
+        gm->gameState = GameState::DICE_ROLLING;
+        sixes += gm->RollDiceStop() == 6;
+        Seat(LudoColor::Red)->OnTurnTimeUp();
+    }
+    // 1/6 + 5/6 x 2/7 = 0.405
+    EXPECT_NEAR(static_cast<double>(sixes) / n, 0.405, 0.03);
+}
+
+TEST_F(FlowTest, ThirdRollOfATurnIsNeverASix) {
+    StartMatch();
+    Freeze();
+    Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("6x3"));
+    askedRanges->clear();
+    FeedDice({6, 6});
+    gm->diceRollTurn = 2;
+    gm->gameState = GameState::DICE_ROLLING;
+    const int v = gm->RollDiceStop();
+    EXPECT_LE(v, 5);
+    EXPECT_EQ(askedRanges->back(), std::make_pair(1, 5));
+    EXPECT_EQ(gm->diceRollTurn, 0);
+    EXPECT_FALSE(gm->canRollDiceAgain);
+    gm->diceDraw = nullptr;
+    for (int i = 0; i < 500; ++i) {
+        Seat(LudoColor::Red)->OnTurnTimeUp();
+        gm->diceRollTurn = 2;
+        gm->gameState = GameState::DICE_ROLLING;
+        ASSERT_NE(gm->RollDiceStop(), 6);
+    }
+}
+
+TEST_F(FlowTest, SixEarnsAnotherRollAndATouchSixCountsForTheChallenge) {
+    StartMatch();
+    FeedDice({6});
+    TouchRoll();
+    EXPECT_EQ(gm->diceValue, 6);
+    EXPECT_TRUE(gm->canRollDiceAgain);
+    EXPECT_EQ(gm->gameState, GameState::DICE_ROLLING);
+    EXPECT_EQ(MatchProfileBridge::Recorded().challengeProgress[MatchProfileBridge::Challenge::GET_DICE_6], 1);
+    EXPECT_EQ(LudoSoundManager::Instance()->PlayCount("diceNumSix"), 1);
+    // All four prison tokens are offered.
+    EXPECT_EQ(Seat(LudoColor::Red)->Candidates().size(), 4u);
+    Tok(LudoColor::Red, 2)->OnTouch();
+    SettleTokens();
+    Step(2 * eng::TestDriver::frameTime);
+    EXPECT_EQ(gm->currentPlayerIndex, 0);     // the same seat again
+    EXPECT_EQ(gm->diceRollTurn, 1);
+    EXPECT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+    EXPECT_EQ(Tok(LudoColor::Red, 2)->currentCell->id, "6x1");
+}
+
+TEST_F(FlowTest, SixWithNoLegalMoveEndsTheTurnWithoutAnExtraRoll) {
+    StartMatch();
+    AllHome(LudoColor::Red);
+    Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("7x4"));  // two from the end; the rest home
+    Tok(LudoColor::Red, 0)->didReachDestination = false;
+    FeedDice({6});
+    TouchRoll();
+    EXPECT_EQ(gm->diceValue, 6);
+    EXPECT_FALSE(gm->canRollDiceAgain);
+    // The turn passed at once to the next seat, as a fresh turn.
+    EXPECT_EQ(gm->currentPlayerIndex, 1);
+    EXPECT_EQ(gm->diceRollTurn, 0);
+}
+
+TEST_F(FlowTest, ExtraRollForATokenHomeButNotForTheLast) {
+    StartMatch();
+    // Red: one token two from the end, one on the track.
+    Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("7x4"));
+    Tok(LudoColor::Red, 1)->PlaceOnCell(Cell("6x3"));
+    FeedDice({2});
+    TouchRoll();
+    Tok(LudoColor::Red, 0)->OnTouch();
+    SettleTokens();
+    EXPECT_TRUE(gm->canRollDiceAgain);
+    EXPECT_EQ(LudoSoundManager::Instance()->PlayCount("tokenHome"), 1);
+    Step(0.05);
+    EXPECT_EQ(gm->currentPlayerIndex, 0);
+
+    // The last token home: the seat finishes, no extra roll.
+    for (int i = 1; i < 4; ++i) {
+        Tok(LudoColor::Red, i)->PlaceOnCell(Cell(i == 1 ? "7x5" : "7x6"));
+    }
+    FeedDice({1});
+    TouchRoll();
+    ASSERT_EQ(Seat(LudoColor::Red)->Candidates().size(), 1u);
+    Tok(LudoColor::Red, 1)->OnTouch();
+    SettleTokens();
+    EXPECT_FALSE(gm->canRollDiceAgain);
+    EXPECT_EQ(Seat(LudoColor::Red)->curState, PlayerState::WinRank1);
+    ASSERT_EQ(gm->winners.size(), 1u);
+    Step(0.05);
+    EXPECT_NE(gm->currentPlayerIndex, 0);
+}
+
+TEST_F(FlowTest, CaptureOnTheThirdRollStillEarnsAFourth) {
+    StartMatch();
+    Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("6x2"));
+    Tok(LudoColor::Blue, 0)->PlaceOnCell(Cell("6x5"));
+    gm->diceRollTurn = 2;  // two sixes rolled already
+    FeedDice({3, 3});      // the first draw, then the third roll's own draw
+    TouchRoll();
+    EXPECT_EQ(gm->diceValue, 3);
+    EXPECT_EQ(gm->diceRollTurn, 0);
+    Tok(LudoColor::Red, 0)->OnTouch();
+    SettleTokens();
+    EXPECT_TRUE(gm->canRollDiceAgain);
+    Step(0.05);
+    EXPECT_EQ(gm->currentPlayerIndex, 0);
+    EXPECT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+}
+
+TEST_F(FlowTest, TimerSkipsTheTurnAndTheUnusedSixIsLost) {
+    StartMatch();
+    FeedDice({6});
+    TouchRoll();
+    EXPECT_TRUE(gm->canRollDiceAgain);
+    EXPECT_TRUE(Tok(LudoColor::Red, 0)->HighlightShown());
+    Step(gm->turnTimeLimit);
+    EXPECT_FALSE(gm->canRollDiceAgain);
+    EXPECT_NE(gm->currentPlayerIndex, 0);
+    EXPECT_EQ(LudoSoundManager::Instance()->PlayCount("turnSkipped"), 1);
+    for (LudoToken* t : Seat(LudoColor::Red)->tokens) EXPECT_FALSE(t->HighlightShown());
+    // A late tap does nothing.
+    Tok(LudoColor::Red, 0)->OnTokenSelected();
+    EXPECT_FALSE(Tok(LudoColor::Red, 0)->IsMoving());
+}
+
+TEST_F(FlowTest, TimerSkipsATurnThatNeverRolled) {
+    StartMatch();
+    EXPECT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+    Step(gm->turnTimeLimit - 0.5);
+    EXPECT_EQ(gm->currentPlayerIndex, 0);
+    Step(0.6);
+    EXPECT_NE(gm->currentPlayerIndex, 0);
+}
+
+// --- finishing
+
+TEST_F(FlowTest, RanksByPlayerCount) {
+    struct Case { int players; std::vector<PlayerState> ranks; };
+    const Case cases[] = {
+        {2, {PlayerState::WinRank1, PlayerState::Lost}},
+        {3, {PlayerState::WinRank1, PlayerState::WinRank2, PlayerState::Lost}},
+        {4, {PlayerState::WinRank1, PlayerState::WinRank2, PlayerState::WinRank3, PlayerState::Lost}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.players);
+        MatchSetup s;
+        s.players = c.players;
+        StartMatch(s);
+        Freeze();
+        std::vector<LudoPlayer*> order;
+        for (int pos : {2, 1, 0, 3})
+            if (gm->GetPlayerAt(pos)->curState == PlayerState::Playing) order.push_back(gm->GetPlayerAt(pos));
+        // Everyone but the last finishes by bringing all tokens home.
+        for (size_t i = 0; i + 1 < order.size(); ++i) {
+            EXPECT_NE(gm->gameState, GameState::GAME_OVER);
+            AllHome(order[i]->color);
+            gm->PlayerCompletedGame(order[i]);
+        }
+        EXPECT_EQ(gm->gameState, GameState::GAME_OVER);  // one seat left: over at once
+        ASSERT_EQ(gm->winners.size(), c.ranks.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(gm->winners[i], order[i]);
+            EXPECT_EQ(order[i]->curState, c.ranks[i]) << i;
+        }
+        // Game over is final.
+        gm->SetGameState(GameState::AWAITING_TURN_START);
+        EXPECT_EQ(gm->gameState, GameState::GAME_OVER);
+        EXPECT_FALSE(gm->GetPlayerAt(0)->OnTurnAssigned());
+    }
+}
+
+TEST_F(FlowTest, GameOverHandsTheResultsToTheProfile) {
+    // Red (main) third of four; Blue a friend (id 1), Yellow a bot, Green a friend (id 3).
+    MatchSetup s;
+    s.players = 4;
+    s.participants = {{PlayerControl::Touch, 1}, {PlayerControl::AI, 2}, {PlayerControl::Touch, 3}};
+    StartMatch(s);
+    Freeze();
+    LudoPlayer* red = Seat(LudoColor::Red);
+    red->playerUI->AddCapture(2);
+    Seat(LudoColor::Green)->playerUI->AddCapture(1);
+    MatchProfileBridge::Recorded() = {};
+    for (LudoColor c : {LudoColor::Yellow, LudoColor::Green, LudoColor::Red}) {
+        AllHome(c);
+        gm->PlayerCompletedGame(Seat(c));
+    }
+    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+    EXPECT_EQ(Seat(LudoColor::Blue)->curState, PlayerState::Lost);
+    const auto& h = MatchProfileBridge::Recorded();
+    ASSERT_EQ(h.gameOverCaptures.size(), 1u);
+    EXPECT_EQ(h.gameOverCaptures[0], 2);
+    // The bot (Yellow, first) records nothing; Green second, Red third, Blue last.
+    ASSERT_EQ(h.resultStats.size(), 3u);
+    EXPECT_EQ(h.resultStats[0].pos, 1);
+    EXPECT_EQ(h.resultStats[0].friendID, 3);
+    EXPECT_EQ(h.resultStats[0].captures, 1);
+    EXPECT_EQ(h.resultStats[1].pos, 2);
+    EXPECT_EQ(h.resultStats[1].friendID, -1);
+    EXPECT_EQ(h.resultStats[1].captures, 2);
+    EXPECT_EQ(h.resultStats[2].pos, -1);
+    EXPECT_EQ(h.resultStats[2].friendID, 1);
+    EXPECT_EQ(gm->mainPlayerRank, 2);
+    ASSERT_FALSE(h.events.empty());
+    EXPECT_EQ(h.events.back().name, "LUDO_WITH_BOT_ENDED");
+    ASSERT_EQ(h.events.back().params.size(), 2u);
+    EXPECT_EQ(h.events.back().params[1], std::make_pair(std::string("playerRank"), 2));
+    EXPECT_EQ(h.selfServerLogs.back().param1, "pRank:2");
+    // The result popup opens 1.5 s later, told the number of other seats.
+    auto* result = gm->gameResultScreen;
+    Step(1.4);
+    EXPECT_FALSE(result->IsOpen());
+    Step(0.2);
+    EXPECT_TRUE(result->IsOpen());
+    EXPECT_EQ(result->openedWith, 3);
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/List/Rank1")), "#1  Leo (Yellow)");
+}
+
+TEST_F(FlowTest, MainPlayerLastOfTwoGetsTheLossStat) {
+    MatchSetup s;
+    s.players = 2;
+    StartMatch(s);
+    Freeze();
+    MatchProfileBridge::Recorded() = {};
+    AllHome(LudoColor::Yellow);
+    gm->PlayerCompletedGame(Seat(LudoColor::Yellow));
+    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+    EXPECT_EQ(Seat(LudoColor::Red)->curState, PlayerState::Lost);
+    const auto& h = MatchProfileBridge::Recorded();
+    ASSERT_EQ(h.resultStats.size(), 1u);
+    EXPECT_EQ(h.resultStats[0].pos, -1);
+    EXPECT_EQ(gm->mainPlayerRank, 1);
+}
+
+TEST_F(FlowTest, SeatStateRules) {
+    StartMatch();
+    Freeze();
+    LudoPlayer* p = Seat(LudoColor::Green);
+    ASSERT_NE(p->playerUI, nullptr);
+    p->SetState(PlayerState::WinRank1);  // a token still out: dropped
+    EXPECT_EQ(p->curState, PlayerState::Playing);
+    p->SetState(PlayerState::Inactive);   // never
+    EXPECT_EQ(p->curState, PlayerState::Playing);
+    p->SetState(PlayerState::Kicked);     // always
+    EXPECT_EQ(p->curState, PlayerState::Kicked);
+    p->SetState(PlayerState::Playing);    // not once the seat has its panel
+    EXPECT_EQ(p->curState, PlayerState::Kicked);
+    AllHome(LudoColor::Green);
+    p->SetState(PlayerState::WinRank2);
+    EXPECT_EQ(p->curState, PlayerState::WinRank2);
+    EXPECT_EQ(driver->LabelText(p->playerUI->playerStateText->GetNode()), "Runner Up");
+}
+
+// --- pause
+
+TEST_F(FlowTest, PauseFreezesTheMatch) {
+    StartMatch();
+    PopPause* pause = PopPause::Instance();
+    CtrGame::Instance()->RequestGamePause(true);
+    EXPECT_TRUE(pause->IsOpen());
+    EXPECT_EQ(eng::Time::timeScale, 0.f);
+    const float left = gm->turnTimeRemaining;
+    Step(30);
+    EXPECT_EQ(gm->turnTimeRemaining, left);
+    EXPECT_EQ(driver->LabelText(driver->Find("PopPause/SoundButton")), "Sound: On");
+    pause->MuteToggle();
+    EXPECT_EQ(driver->LabelText(driver->Find("PopPause/SoundButton")), "Sound: Off");
+    EXPECT_EQ(driver->LabelText(driver->Find("PopPause/AutoMoveButton")), "Auto Move: OFF");
+    ASSERT_TRUE(driver->Tap(driver->Find("PopPause/ResumeButton")));
+    EXPECT_FALSE(pause->IsOpen());
+    EXPECT_EQ(eng::Time::timeScale, 1.f);
+    // The back key opens it too; leaving through the confirmation goes home.
+    driver->PressBack();
+    EXPECT_TRUE(pause->IsOpen());
+    ASSERT_TRUE(driver->Tap(driver->Find("PopPause/HomeButton")));
+    ASSERT_TRUE(driver->Tap(driver->Find("PopPause/Confirm/Yes")));
+    driver->Frame();
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
+    EXPECT_TRUE(CtrHome::canShowInterstitial);
+    EXPECT_EQ(MatchProfileBridge::Recorded().events.back().name, "LUDO_SCENE_CLOSE");
+}
+
+}  // namespace
