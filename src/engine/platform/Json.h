@@ -63,7 +63,13 @@ public:
 
     // Path bookkeeping for nested reads.
     void PushField(const char* name) { path.emplace_back(std::string(path.empty() ? "" : ".") + name); }
-    void PushIndex(size_t i) { path.emplace_back("[" + std::to_string(i) + "]"); }
+    void PushIndex(size_t i) {
+        // Built in place: g++ 12 warns falsely (-Wrestrict) on "[" + std::to_string(i) + "]".
+        std::string s = std::to_string(i);
+        s.insert(s.begin(), '[');
+        s.push_back(']');
+        path.push_back(std::move(s));
+    }
     void PushKey(const std::string& k) { path.emplace_back("[\"" + k + "\"]"); }
     void Pop() { path.pop_back(); }
 
