@@ -3,6 +3,7 @@
 #include "backend/KSConfig.h"
 #include "backend/Localization.h"
 #include "content/DemoScene.h"
+#include "content/UiTemplates.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "match/MatchScene.h"
@@ -11,6 +12,7 @@
 namespace content {
 
 void RegisterAll() {
+    RegisterUiTemplates();  // before the first UIManager, which builds the UI layer from them
     RegisterDemoScene();
     match::RegisterMatchScene();
     match::RegisterInterimHomeScene();

@@ -35,7 +35,6 @@ using namespace eng;
 namespace {
 
 // The look: one palette for every piece of the kit.
-const Color kNavy = Color::Hex(0x1B2340);
 const Color kIndigo = Color::Hex(0x2E3A78);
 const Color kInk = Color::Hex(0x2B2F4A);
 const Color kInkSoft = Color::Hex(0x5A5F7D);

@@ -46,8 +46,9 @@ void KestruneBridgeCtr::Awake() {
         d->Reset();
         d->SetVisible(false);
     }
-    // The 3D space sits far away from all scene content.
-    if (Node* s = UI3DSpace.Get()) s->SetWorldPosition({8000, 8000});
+    // No second camera draws a far-away space in this 2D layer: the item space stays where the UI
+    // shows it, hidden until an item is placed.
+    if (Node* s = UI3DSpace.Get()) s->SetActive(false);
 }
 
 void KestruneBridgeCtr::ShowBGAndHUD(UIManager::MenuScreenBG bgType, UIManager::HUDMenuType hud,

@@ -70,5 +70,4 @@ private:
     void AlignOverlayToTarget();
     eng::Tween curtainFade;
     eng::Tween pointerLoop;
-    uint64_t ftueButtonListener = 0;
 };

@@ -9,7 +9,9 @@ using namespace eng;
 
 TEST(DemoScene, TapsAreCountedAndTheButtonBouncesBack) {
     content::RegisterAll();
-    TestDriver driver({.scene = "Demo"});
+    TestDriverOptions options;
+    options.scene = "Demo";
+    TestDriver driver(options);
     Node* button = driver.Find("TapButton");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(driver.LabelText("Counter"), "Tap the button!");

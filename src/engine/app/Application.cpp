@@ -216,8 +216,13 @@ int Application::Run() {
         last = now;
         const long drawnBefore = s.renderer->stats.framesDrawn;
         Frame(dt);
-        // An idle frame drew nothing and did not wait for the display: sleep a frame's worth.
-        if (s.renderer->stats.framesDrawn == drawnBefore) std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        // At most 60 frames a second, whether or not the display paces the presents: an idle frame
+        // (nothing drawn) and a frame faster than 1/60 s both sleep away the rest of it.
+        const auto frameEnd = clock::now();
+        const auto budget = std::chrono::microseconds(16666);
+        const auto spent = frameEnd - now;
+        if (s.renderer->stats.framesDrawn == drawnBefore || spent < budget)
+            std::this_thread::sleep_for(spent < budget ? budget - spent : std::chrono::microseconds(1000));
     }
     World::BroadcastQuit();
     AppState::quitting = true;
