@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "BenchApp.h"
 #include "engine/app/Application.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -38,20 +39,8 @@ void BuildIdleScene(int nodes, int behaviours) {
     }
 }
 
-void StartHeadless() {
-    Application::Reset();
-    AppOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.memoryStore = true;
-    o.assetsDir = LUDO_BINARY_DIR "/assets";
-    Application::startScene.clear();
-    std::string err;
-    Application::Init(o, &err);
-}
-
 void BM_IdleFrame2000Nodes20Behaviours(benchmark::State& state) {
-    StartHeadless();
+    StartHeadlessBenchApp();
     BuildIdleScene(2000, 20);
     for (int i = 0; i < 3; ++i) Application::Frame(1.f / 60.f);
     for (auto _ : state) Application::Frame(1.f / 60.f);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchApp.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
@@ -19,18 +20,6 @@ using namespace eng;
 namespace {
 
 constexpr double kTargetUs = 300;  // per frame, 500 running tweens
-
-void StartHeadless() {
-    Application::Reset();
-    AppOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.memoryStore = true;
-    o.assetsDir = LUDO_BINARY_DIR "/assets";
-    Application::startScene.clear();
-    std::string err;
-    Application::Init(o, &err);
-}
 
 // 2,000 nodes in rows under one root; every fourth of the first 2,000 gets a tween (500 in all).
 void BuildScene(int nodes, int tweens) {
@@ -69,7 +58,7 @@ void BuildScene(int nodes, int tweens) {
 }
 
 void BM_TweenUpdate500Of2000Nodes(benchmark::State& state) {
-    StartHeadless();
+    StartHeadlessBenchApp();
     BuildScene(2000, 500);
     for (int i = 0; i < 3; ++i) Application::Frame(1.f / 60.f);
     const size_t running = TweenManager::ActiveCount();
@@ -84,7 +73,7 @@ BENCHMARK(BM_TweenUpdate500Of2000Nodes)->Unit(benchmark::kMicrosecond);
 
 // The whole frame (null renderer) with the same scene, for scale.
 void BM_Frame500TweensOf2000Nodes(benchmark::State& state) {
-    StartHeadless();
+    StartHeadlessBenchApp();
     BuildScene(2000, 500);
     for (int i = 0; i < 3; ++i) Application::Frame(1.f / 60.f);
     for (auto _ : state) Application::Frame(1.f / 60.f);
@@ -95,7 +84,7 @@ BENCHMARK(BM_Frame500TweensOf2000Nodes)->Unit(benchmark::kMicrosecond);
 
 // Short tweens made and finished every frame (delayed calls, punches): the pool reuses its slots.
 void BM_TweenChurn(benchmark::State& state) {
-    StartHeadless();
+    StartHeadlessBenchApp();
     BuildScene(200, 0);
     Node* n = World::SceneRoot()->Find("Bench/N0");
     for (auto _ : state) {

@@ -376,6 +376,22 @@ void UIManager::NotifySceneFocus() {
     if (CtrBase* ctr = CtrBase::Current()) ctr->OnFocus();
 }
 
+// Brings the entry now in front back after `closed` went to the background, with its background and bar.
+void UIManager::ForegroundTop(UIBase* closed) {
+    UIBase* top = screenQueue.Peek().Get();
+    if (!top) return;
+    top->GetNode()->SetActive(true);
+    top->OnForeground(closed, false);
+    PruneDeadEntries();
+    top = screenQueue.Peek().Get();
+    if (!top) return;
+    if (top->uiType == ScreenType::POPUP) {
+        SetHUD(HUDMenuType::None, "");
+    } else if (const ScreenData* row = GetScreenData(top->screenID)) {
+        ShowBGAndHUD(row->BgType, row->HudType, row->ScreenTitle);
+    }
+}
+
 void UIManager::PopupToBackground(PopupBase* popupBase) {
     PruneDeadEntries();
     const Ref<UIBase> closing(popupBase);
@@ -393,18 +409,7 @@ void UIManager::PopupToBackground(PopupBase* popupBase) {
     }
     if (CheckIfAllScreensClosed()) return;
     if (!wasTop) return;
-    UIBase* top = screenQueue.Peek().Get();
-    if (!top) return;
-    top->GetNode()->SetActive(true);
-    top->OnForeground(popupBase, false);
-    PruneDeadEntries();
-    top = screenQueue.Peek().Get();
-    if (!top) return;
-    if (top->uiType == ScreenType::POPUP) {
-        SetHUD(HUDMenuType::None, "");
-    } else if (const ScreenData* row = GetScreenData(top->screenID)) {
-        ShowBGAndHUD(row->BgType, row->HudType, row->ScreenTitle);
-    }
+    ForegroundTop(popupBase);
 }
 
 void UIManager::ScreenToBackground(PanelBase* panelBase) {
@@ -427,17 +432,7 @@ void UIManager::ScreenToBackground(PanelBase* panelBase) {
         NotifySceneFocus();
         return;
     }
-    UIBase* top = screenQueue.Peek().Get();
-    top->GetNode()->SetActive(true);
-    top->OnForeground(panelBase, false);
-    PruneDeadEntries();
-    top = screenQueue.Peek().Get();
-    if (!top) return;
-    if (top->uiType == ScreenType::POPUP) {
-        SetHUD(HUDMenuType::None, "");
-    } else if (const ScreenData* row = GetScreenData(top->screenID)) {
-        ShowBGAndHUD(row->BgType, row->HudType, row->ScreenTitle);
-    }
+    ForegroundTop(panelBase);
 }
 
 void UIManager::RemoveAllScreensAndPopups() {

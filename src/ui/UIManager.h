@@ -114,6 +114,7 @@ public:
     void OnSceneSwitch();
     void PopupToBackground(PopupBase* popupBase);
     void ScreenToBackground(PanelBase* panelBase);
+    void ForegroundTop(UIBase* closed);
     bool CheckIfAllScreensClosed();
     void SetBackKeyEnabled(bool status) { isBackKeyAllowed = status; }
     bool IsBackKeyAllowed() const { return isBackKeyAllowed; }
