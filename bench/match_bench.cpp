@@ -1,14 +1,29 @@
-// CPU time of one complete four-bot Ludo match played headless at 1/60 s steps (target <= 100 ms)
-// and of building the match scene from its board description (target <= 5 ms).
+// CPU time of one complete four-bot Ludo match played headless at 1/60 s steps (target <= 100 ms),
+// of building the match scene from its board description (target <= 5 ms), and of drawing a busy
+// match frame offscreen (the board, 16 tokens hopping, four seat panels, ~50 labels; target <= 1 ms,
+// aiming at 0.5 ms).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 #include <string>
 #include <thread>
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/platform/Assets.h"
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "match/LudoPlayer.h"
+#include "match/LudoToken.h"
+#include "match/PlayerUICtr.h"
+#include "match/UICtr.h"
 #include "match/LudoBoard.h"
 #include "match/LudoGameManager.h"
 #include "match/MatchScene.h"
@@ -70,6 +85,70 @@ void BM_BuildMatchScene(benchmark::State& state) {
     Application::Reset();
 }
 BENCHMARK(BM_BuildMatchScene)->Unit(benchmark::kMillisecond);
+
+int CountLabels(const Node* n) {
+    int c = n->ActiveInHierarchy() && n->GetComponent<Label>() ? 1 : 0;
+    for (size_t i = 0; i < n->ChildCount(); ++i) c += CountLabels(n->Child(i));
+    return c;
+}
+
+// A match in full swing: bots have played a minute, every seat panel is lit, all 16 tokens hop.
+void BM_RenderBusyMatchFrame(benchmark::State& state) {
+    // 0: cells drawn, 1: cells cached, 2: cells drawn with the board unturned (main colour Blue).
+    const bool cacheCells = state.range(0) == 1;
+    const LudoColor main = state.range(0) == 2 ? LudoColor::Blue : LudoColor::Red;
+    StartHeadless();
+    constexpr int kW = 540, kH = 960;
+    Screen::SetSize(kW, kH);
+    RenderConfig c;
+    c.width = kW;
+    c.height = kH;
+    c.offscreen = true;
+    std::string err;
+    auto r = CreateSdlRenderer(c, &err);
+    if (!r) { state.SkipWithError(("no offscreen renderer: " + err).c_str()); Application::Reset(); return; }
+    match::PrepareSimulatedMatch(4, main);
+    SceneManager::LoadScene("3_PlayLudo");
+    for (int i = 0; i < 60 * 60; ++i) Application::Frame(1.f / 60.f);
+    LudoGameManager* gm = LudoGameManager::instance;
+    if (!gm || !LudoBoard::instance) { state.SkipWithError("no match"); Application::Reset(); return; }
+    LudoBoard::instance->cellParent->cacheSubtree = cacheCells;
+    std::vector<Node*> jumpers;
+    for (LudoColor col : {LudoColor::Red, LudoColor::Green, LudoColor::Blue, LudoColor::Yellow})
+        for (LudoToken* t : gm->GetPlayer(col)->tokens) {
+            t->SetNumberText(std::to_string(jumpers.size() % 4 + 1));
+            jumpers.push_back(t->jumperTrans);
+        }
+    UICtr* ui = UICtr::instance;
+    for (PlayerUICtr* p : {ui->playerUIBL, ui->playerUIBR, ui->playerUITR, ui->playerUITL}) {
+        p->AddCapture(3);
+        p->OnTurnStart();
+        p->StopDiceAt(5);
+        if (p->diceIcon) p->diceIcon->GetNode()->SetActive(true);
+        if (p->diceNumber) p->diceNumber->SetText("5");
+    }
+    const int labels = CountLabels(World::SceneRoot());
+    r->RenderFrame(true);  // rasterise sprites and text once
+    const long redrawsBefore = r->stats.cacheRedraws;
+    float phase = 0;
+    for (auto _ : state) {
+        phase += 0.16f;
+        for (size_t i = 0; i < jumpers.size(); ++i)
+            jumpers[i]->SetAnchoredPosition({0, 26.f * std::fabs(std::sin(phase + 0.4f * float(i)))});
+        r->RenderFrame(true);
+    }
+    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["labels"] = labels;
+    state.counters["cache_redraws"] = double(r->stats.cacheRedraws - redrawsBefore);
+    state.counters["target_ms"] = 1;
+    state.SetLabel(std::string("driver=") + r->DriverName() + (cacheCells ? " cells cached" : " cells drawn") +
+                   (main == LudoColor::Blue ? ", board unturned" : ", board turned 90") +
+                   "; target <= 1 ms (aim 0.5 ms); " + Cores());
+    r.reset();
+    LudoGameManager::simulateMainSeat = false;
+    Application::Reset();
+}
+BENCHMARK(BM_RenderBusyMatchFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

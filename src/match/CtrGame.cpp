@@ -1,13 +1,16 @@
 #include "match/CtrGame.h"
 
-#include "engine/app/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Label.h"
 #include "match/LudoGameManager.h"
 #include "match/MatchTimers.h"
-#include "match/PopPause.h"
+#include "profile/DataManager.h"
+#include "services/SoundManager.h"
+#include "ui/HUDCurrency.h"
+#include "ui/UIManager.h"
 
 namespace {
 CtrGame* gInstance = nullptr;
@@ -17,28 +20,62 @@ ENG_ON_RESET(CtrGame) { gInstance = nullptr; }
 
 CtrGame* CtrGame::Instance() { return gInstance; }
 
-void CtrGame::Awake() {
+void CtrGame::OnAwake() {
     gInstance = this;
-    if (midScreenToast) midScreenToast->GetNode()->SetActive(false);
+    type = Type::GAME;
+    if (eng::Node* n = ToastNode()) n->SetActive(false);
+    if (DataManager* dm = dataManager()) dm->lastPlayData.score = 0;
+}
+
+void CtrGame::Start() {
+    CtrBase::Start();
+    // A simulated match has no player in front of it: no screen manager, no music to stop.
+    if (LudoGameManager::simulateMainSeat) return;
+    // Made here rather than in Awake: the manager builds its UI layer from a template, and this
+    // runs outside the scene's own build. It reads the back key every frame from now on.
+    UIManager* ui = UIManager::Instance();
+    if (HUDCurrency::instance) HUDCurrency::instance->Hide();
+    if (SoundManager* s = SoundManager::Instance()) s->StopBGM();
+    if (ui) ui->OverlayCurtain(false, false);
 }
 
 void CtrGame::OnDestroy() {
+    MatchTimers::CancelScheduled(toastTimer);
     if (gInstance == this) gInstance = nullptr;
+    CtrBase::OnDestroy();
+}
+
+eng::Node* CtrGame::ToastNode() const {
+    if (toastBanner) return toastBanner;
+    return midScreenToast ? midScreenToast->GetNode() : nullptr;
+}
+
+bool CtrGame::ToastShowing() const {
+    const eng::Node* n = ToastNode();
+    return n && n->ActiveSelf();
 }
 
 void CtrGame::ShowMidScreenToast(const std::string& message) {
     // Duplicates are not stacked: the same message already showing stays as it is.
-    if (midScreenToast && midScreenToast->GetNode()->ActiveSelf() && lastToast == message) return;
+    if (ToastShowing() && lastToast == message) return;
     lastToast = message;
     LOG_DEBUG("Toast: " << message);
-    if (!midScreenToast) return;
+    eng::Node* n = ToastNode();
+    if (!n || !midScreenToast) return;
     midScreenToast->SetText(message);
-    midScreenToast->GetNode()->SetActive(true);
+    n->SetActive(true);
+    eng::Tw::Kill(n);
+    n->SetLocalScale(0.4f);
+    eng::Tw::Scale(n, 1.f, toastPopIn).SetEase(eng::Ease::OutBack).SetTarget(n);
     MatchTimers::CancelScheduled(toastTimer);
-    eng::Ref<eng::Label> label(midScreenToast);
-    toastTimer = MatchTimers::Schedule(toastDuration, eng::Ref<eng::Object>(this), [this, label] {
+    eng::Ref<eng::Node> ref(n);
+    toastTimer = MatchTimers::Schedule(toastDuration, eng::Ref<eng::Object>(this), [this, ref] {
         toastTimer = 0;
-        if (eng::Label* l = label.Get()) l->GetNode()->SetActive(false);
+        eng::Node* node = ref.Get();
+        if (!node) return;
+        eng::Tw::Scale(node, 0.f, 0.18f).SetEase(eng::Ease::InBack).SetTarget(node).OnComplete([ref] {
+            if (eng::Node* x = ref.Get()) x->SetActive(false);
+        });
     });
 }
 
@@ -46,13 +83,7 @@ void CtrGame::RequestGamePause(bool usingBackKey) {
     if (LudoGameManager::instance) LudoGameManager::instance->ShowPauseMenu(usingBackKey);
 }
 
-void CtrGame::Update() {
-    if (!eng::Input::BackPressed()) return;
-    PopPause* pause = PopPause::Instance();
-    if (pause && pause->IsOpen()) pause->Close();
-    else RequestGamePause(true);
-}
-
 void CtrGame::OnApplicationPause(bool paused) {
+    // Going to the background pauses; coming back leaves the popup for the player to close.
     if (paused) RequestGamePause(false);
 }

@@ -36,7 +36,7 @@ ENG_ON_RESET(LudoGameManager) {
 
 namespace {
 
-using Challenge = MatchProfileBridge::Challenge;
+using ChallengeType = ::Challenge::Type;
 
 LudoSoundManager* Sound() { return LudoSoundManager::Instance(); }
 
@@ -128,8 +128,8 @@ void LudoGameManager::InitializeGame() {
         if (p) p->Setup(strength);
     SetGameState(GameState::AWAITING_TURN_START);
     if (!simulateMainSeat) {
-        MatchProfileBridge::ChallengeUpdateProgress(Challenge::PLAY_COUNT, 1);
-        MatchProfileBridge::ChallengeUpdateProgress(CtrHome::isBotGame ? Challenge::PLAY_COUNT_BOT : Challenge::PLAY_COUNT_LOCAL, 1);
+        MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::PLAY_COUNT, 1);
+        MatchProfileBridge::ChallengeUpdateProgress(CtrHome::isBotGame ? ChallengeType::PLAY_COUNT_BOT : ChallengeType::PLAY_COUNT_LOCAL, 1);
         const bool bot = CtrHome::isBotGame;
         MatchProfileBridge::LogEventWithParams(bot ? "LUDO_START_BOT" : "LUDO_START_HUMAN", {{"playerCount", playerCount}});
         MatchProfileBridge::LogOnSelfServer(bot ? "LUDO_BOT_START" : "LUDO_HUMAN_START", "pCount:" + std::to_string(playerCount),
@@ -242,7 +242,7 @@ int LudoGameManager::RollDiceStop() {
     if (diceValue == 6) {
         canRollDiceAgain = true;
         Sound()->SfxDiceNumSix(local);
-        if (local && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(Challenge::GET_DICE_6, 1);
+        if (local && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::GET_DICE_6, 1);
     }
     if (!seat || !seat->TakeTurnOnDiceStop(diceValue)) EndTurn(true);
     else if (local && diceValue != 6) Sound()->SfxTokenReadyToMove();
@@ -304,7 +304,7 @@ void LudoGameManager::TokenCaptured(LudoToken* killer, LudoToken* victim, int co
     } else {
         Sound()->SfxTokenCapture(seat && seat->pControl == PlayerControl::Touch);
     }
-    if (mainKiller) MatchProfileBridge::ChallengeUpdateProgress(Challenge::TOKEN_KILLS, count);
+    if (mainKiller) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::TOKEN_KILLS, count);
 }
 
 void LudoGameManager::PlayerCompletedGame(LudoPlayer* mPlayer) {
@@ -371,6 +371,7 @@ void LudoGameManager::HandResultsOver() {
         MatchProfileBridge::UpdateResultStat(pos, seat->playerID, captured);
     }
     mainPlayerRank = rank;
+    if (!simulateMainSeat) MatchProfileBridge::StoreProfile();
     GameEndAnalytics(rank);
 }
 
@@ -385,7 +386,7 @@ void LudoGameManager::GameEndAnalytics(int playerRank) {
 void LudoGameManager::ShowPauseMenu(bool usingBackKey) {
     if (tutorialStep > 0) return;
     if (gameState != GameState::GAME_OVER) {
-        if (PopPause* pause = PopPause::Instance()) pause->Open(PopPause::PAUSE, -1);
+        if (!PopPause::Instance()) PopPause::Show();
     } else if (usingBackKey) {
         QuitGame();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Singleton.h"
+#include "services/SoundManager.h"
 
 bool LudoSoundManager::muted = false;
 
@@ -42,7 +43,16 @@ void LudoSoundManager::OnMuteChange(bool mMute) {
     muted = mMute;
 }
 
-void LudoSoundManager::RemoveListener() { listening = false; }
+void LudoSoundManager::AddListener() {
+    muted = SoundManager::IsMute;
+    listening = true;
+    SoundManager::OnMuteChange.Add(eng::ListenerKey(this, "LudoSoundManager.mute"), [this](bool m) { OnMuteChange(m); });
+}
+
+void LudoSoundManager::RemoveListener() {
+    listening = false;
+    SoundManager::OnMuteChange.Remove(eng::ListenerKey(this, "LudoSoundManager.mute"));
+}
 
 int LudoSoundManager::PlayCount(const std::string& clip) const {
     auto it = counts.find(clip);

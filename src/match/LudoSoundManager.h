@@ -31,6 +31,8 @@ public:
     void StopLooping();
     void Stop();
     void OnMuteChange(bool mMute);
+    // Follows the game's global mute switch (again after RemoveListener; each match does it).
+    void AddListener();
     void RemoveListener();
 
     void SfxGameStart() { PlaySound(gameStart); }

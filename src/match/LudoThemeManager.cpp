@@ -28,11 +28,11 @@ const std::string& LudoTokenTheme::TemplateFor(LudoColor c) const {
 LudoThemeData LudoThemeData::Default() {
     LudoThemeData d;
     LudoTokenTheme tokens;
-    // The palette's seat colours rather than the pure primaries.
-    tokens.tokenColorRed = eng::Color::Hex(0xE53935);
-    tokens.tokenColorGreen = eng::Color::Hex(0x43A047);
-    tokens.tokenColorBlue = eng::Color::Hex(0x1E88E5);
-    tokens.tokenColorYellow = eng::Color::Hex(0xFDD835);
+    // The default token templates draw pre-coloured pawns (a multiply turns yellow muddy): no tint.
+    tokens.tokenColorRed = eng::Color::White();
+    tokens.tokenColorGreen = eng::Color::White();
+    tokens.tokenColorBlue = eng::Color::White();
+    tokens.tokenColorYellow = eng::Color::White();
     d.tokenThemes.push_back(tokens);
     LudoDiceTheme dice;
     for (int f = 1; f <= 6; ++f) dice.diceSprite.push_back("Dice/Face" + std::to_string(f));

@@ -245,7 +245,10 @@ void LudoToken::Glide(eng::Vec2 to, double duration, bool hop, void (LudoToken::
         glideTimer = 0;
         gliding = false;
         if (rTrans) rTrans->SetAnchoredPosition(glideTo);
-        if (jumperTrans) jumperTrans->SetLocalScale(1.f);
+        if (jumperTrans) {
+            jumperTrans->SetLocalScale(1.f);
+            jumperTrans->SetAnchoredPosition({0, 0});
+        }
         (this->*then)(arg);
     });
 }
@@ -265,10 +268,14 @@ void LudoToken::Update() {
             // A punch: a decaying swing of the scale around 1 (ten swings, full elasticity).
             const float swing = std::sin(t * eng::Mathf::PI * 10.f) * (1.f - t);
             jumperTrans->SetLocalScale(1.f + movJumpScale.x * std::fabs(swing));
+            // The visible hop: an arc up and down over each step.
+            jumperTrans->SetAnchoredPosition({0, hopHeight * std::sin(t * eng::Mathf::PI)});
         }
     }
-    if (selectorImg && selectorImg->ActiveSelf() && player && player->pControl == PlayerControl::Touch)
+    if (selectorImg && selectorImg->ActiveSelf() && player && player->pControl == PlayerControl::Touch) {
         selectorImg->SetRotation(selectorImg->Rotation() - kHighlightTurnSpeed * eng::Time::deltaTime);
+        selectorImg->SetLocalScale(UICtr::PulseScale(MatchTimers::GameNow()));
+    }
 }
 
 void LudoToken::ShowAt(eng::Vec2 position, float scale) {

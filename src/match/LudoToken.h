@@ -20,6 +20,7 @@ public:
     static constexpr float stepBackDur = 0.04f;      // seconds per cell walking back to prison
     static constexpr float debugJumpDur = 0.4f;      // seconds of a debug jump
     static eng::Vec3 movJumpScale;                   // strength of the hop on each step
+    static constexpr float hopHeight = 26.f;         // reference pixels the pawn rises mid-step
 
     int id = 0;                       // index within the seat; selects its prison cell
     LudoCell* currentCell = nullptr;  // where it rests; while moving, the cell it left

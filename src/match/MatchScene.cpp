@@ -2,7 +2,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleBurst.h"
 #include "engine/ui/Label.h"
 #include "match/CtrGame.h"
 #include "match/CtrHome.h"
@@ -20,6 +22,7 @@
 #include "match/PopGameResultCtr.h"
 #include "match/PopPause.h"
 #include "match/UICtr.h"
+#include "content/UiTemplates.h"
 
 using namespace eng;
 
@@ -29,7 +32,16 @@ namespace {
 
 constexpr float kBoardSize = 1050;   // reference pixels
 constexpr float kTokenSize = 62;
-constexpr float kSelectorSize = 86;
+constexpr float kSelectorSize = 90;
+const Vec2 kPanelSize{470, 200};     // one seat panel
+
+const Color kNavy = Color::Hex(0x1B2340);
+const Color kIndigo = Color::Hex(0x2E3A78);
+const Color kGreen = Color::Hex(0x43A047);
+const Color kRed = Color::Hex(0xE53935);
+const Color kGold = Color::Hex(0xFFC53D);
+const Color kOrange = Color::Hex(0xFB8C00);
+const Color kCyan = Color::Hex(0x3DD6F5);
 
 Node* Box(Node* parent, const std::string& name, Vec2 size, Vec2 pos, Color colour, bool raycast = false) {
     Node* n = parent->CreateChild(name);
@@ -41,6 +53,15 @@ Node* Box(Node* parent, const std::string& name, Vec2 size, Vec2 pos, Color colo
     return n;
 }
 
+Node* Sprite(Node* parent, const std::string& name, const std::string& sprite, Vec2 size, Vec2 pos,
+             Color colour = Color::White(), bool raycast = false, bool sliced = false) {
+    Node* n = Box(parent, name, size, pos, colour, raycast);
+    auto* img = n->GetComponent<Image>();
+    img->SetSprite(sprite);
+    if (sliced) img->SetType(Image::Type::Sliced);
+    return n;
+}
+
 Label* Text(Node* parent, const std::string& name, const std::string& text, float size, Vec2 rect, Vec2 pos,
             bool bold = false) {
     Node* n = parent->CreateChild(name);
@@ -48,23 +69,26 @@ Label* Text(Node* parent, const std::string& name, const std::string& text, floa
     n->SetAnchoredPosition(pos);
     auto* l = n->AddComponent<Label>(text, size);
     l->SetBold(bold);
+    l->raycastTarget = false;
     return l;
 }
 
+// A pill button: bright face, darker edge, white bold caption; shrinks a little while pressed.
 Node* Button(Node* parent, const std::string& name, const std::string& text, Color colour, Vec2 size, Vec2 pos) {
-    Node* b = Box(parent, name, size, pos, colour, true);
+    Node* b = Sprite(parent, name, "UI/Button", size, pos, colour, true, true);
     b->AddComponent<MatchTapArea>();
-    Label* l = Text(b, "Label", text, 38, size, {0, 0}, true);
-    l->GetNode()->SetStretch();
+    Label* l = Text(b, "Label", text, 44, size, {0, 4}, true);
+    l->GetNode()->SetStretch(16, 14, 16, 4);
+    l->outlineColor = Color(0, 0, 0, 0.18f);
+    l->outlineWidth = 2;
     return b;
 }
 
-void BuildToken(Node& root) {
+void BuildToken(Node& root, const std::string& pawnSprite) {
     root.SetSizeDelta({kTokenSize, kTokenSize});
     auto* token = root.AddComponent<LudoToken>();
     token->rTrans = &root;
-    Node* sel = Box(&root, "Selector", {kSelectorSize, kSelectorSize}, {0, 0}, Color::White(), true);
-    sel->GetComponent<Image>()->SetSprite("Tokens/Highlight");
+    Node* sel = Sprite(&root, "Selector", "Tokens/Highlight", {kSelectorSize, kSelectorSize}, {0, 0}, Color::White(), true);
     Ref<LudoToken> ref(token);
     sel->AddComponent<MatchTapArea>()->onTap = [ref] {
         if (LudoToken* t = ref.Get()) t->OnTouch();
@@ -77,17 +101,25 @@ void BuildToken(Node& root) {
     // The pawn stands on the cell's centre: its base sits a little below the middle.
     Node* pawn = jumper->CreateChild("Pawn");
     pawn->SetSizeDelta({kTokenSize * 0.8f, kTokenSize});
-    pawn->SetAnchoredPosition({0, 6});
-    auto* pawnImg = pawn->AddComponent<Image>("Tokens/Pawn");
+    pawn->SetAnchoredPosition({0, 8});
+    auto* pawnImg = pawn->AddComponent<Image>(pawnSprite);
     pawnImg->raycastTarget = false;
     token->image = pawnImg;
-    token->numberText = Text(jumper, "Number", "", 34, {kTokenSize, kTokenSize}, {0, 0}, true);
+    Label* number = Text(jumper, "Number", "", 30, {kTokenSize, kTokenSize}, {0, 2}, true);
+    number->outlineColor = kNavy;
+    number->outlineWidth = 3;
+    token->numberText = number;
 }
 
+// A shared-cell selector: a turning ring on the cell and a bubble above it with the pawn to pick.
 void BuildSelector(Node& root) {
-    root.SetSizeDelta({kSelectorSize, kSelectorSize});
-    root.AddComponent<Image>("Tokens/Highlight");
+    root.SetSizeDelta({kSelectorSize + 10, kSelectorSize + 10});
+    auto* hit = root.AddComponent<Image>();
+    hit->SetColor(Color(1, 1, 1, 0.01f));
     root.AddComponent<MatchTapArea>();
+    Sprite(&root, "Ring", "Tokens/Highlight", {kSelectorSize + 10, kSelectorSize + 10}, {0, 0});
+    Node* bubble = Sprite(&root, "Bubble", "Match/SelectorBubble", {80, 90}, {0, 78}, Color::White(), true);
+    Sprite(bubble, "Pawn", "Tokens/PawnRed", {40, 50}, {0, 6});
 }
 
 PlayerUICtr* BuildPanel(Node* hud, const std::string& name, Vec2 anchor, Vec2 pos) {
@@ -95,29 +127,67 @@ PlayerUICtr* BuildPanel(Node* hud, const std::string& name, Vec2 anchor, Vec2 po
     p->SetAnchors(anchor, anchor);
     p->SetPivot(anchor);
     p->SetAnchoredPosition(pos);
-    p->SetSizeDelta({500, 190});
-    p->AddComponent<Image>()->SetColor(Color::Hex(0x2E3A78, 0.85f));
+    p->SetSizeDelta(kPanelSize);
+    auto* back = p->AddComponent<Image>("Match/SeatPanel");
+    back->SetType(Image::Type::Sliced);
+    back->raycastTarget = false;
     auto* ui = p->AddComponent<PlayerUICtr>();
-    ui->playerIcon = Box(p, "PlayerIcon", {110, 110}, {-180, 20}, Color::Hex(0xF7F4EE))->GetComponent<Image>();
-    ui->botIcon = Box(p, "BotIcon", {110, 110}, {-180, 20}, Color::Hex(0x3DD6F5))->GetComponent<Image>();
-    ui->playerName = Text(p, "Name", "", 30, {330, 50}, {60, 55}, true);
-    ui->playerName->SetAlignment(Label::Align::MiddleLeft);
-    Node* dice = Box(p, "Dice", {100, 100}, {150, -20}, Color::White());
+    ui->panelImage = back;
+    const Vec2 avatarPos{-138, 8};
+    Node* ring = Sprite(p, "AvatarBack", "UI/Circle", {132, 132}, avatarPos, Color::Hex(0xF7F4EE));
+    ui->playerIcon = Sprite(p, "PlayerIcon", "Avatars/Avatar0", {124, 124}, avatarPos)->GetComponent<Image>();
+    ui->botIcon = Sprite(p, "BotIcon", "Match/BotIcon", {112, 112}, avatarPos)->GetComponent<Image>();
+    Node* frame = Sprite(p, "AvatarFrame", "Match/AvatarFrame", {148, 148}, avatarPos);
+    ui->avatarFrame = frame->GetComponent<Image>();
+    (void)ring;
+    Label* nameLabel = Text(p, "Name", "", 30, {270, 48}, {62, 62}, true);
+    nameLabel->SetAlignment(Label::Align::MiddleLeft);
+    nameLabel->autoSize = true;
+    nameLabel->minFontSize = 20;
+    nameLabel->SetWrap(false);
+    nameLabel->SetRichText(false);
+    ui->playerName = nameLabel;
+    // The dice sits on the panel's right (a faint slot while it is hidden); the tap area covers it.
+    Sprite(p, "DiceSlot", "Dice/Blank", {100, 100}, {140, -8}, Color(1, 1, 1, 0.18f));
+    Node* dice = Sprite(p, "Dice", "Dice/Face1", {112, 112}, {140, -8});
     ui->diceIcon = dice->GetComponent<Image>();
-    ui->diceIcon->SetSprite("Dice/Face1");
     dice->SetActive(false);
-    ui->diceNumber = Text(p, "DiceNumber", "", 30, {90, 40}, {150, 40});
-    Node* touch = Box(p, "DiceTouchArea", {200, 170}, {150, 0}, Color(1, 1, 1, 0.01f), true);
-    ui->diceTouchArea = touch;
-    Node* timer = Box(p, "TimerBar", {460, 16}, {0, -80}, Color::Hex(0xFFC53D));
+    ui->diceNumber = Text(p, "DiceNumber", "", 26, {90, 36}, {140, 56});
+    ui->diceTouchArea = Box(p, "DiceTouchArea", {170, 170}, {140, 0}, Color(1, 1, 1, 0.01f), true);
+    // Turn timer: a dark pill with the fill running from full to empty.
+    Node* timerBack = Sprite(p, "TimerBack", "Match/TimerBarBack", {250, 28}, {8, -58}, Color::White(), false, true);
+    Node* timer = Sprite(timerBack, "TimerBar", "Match/TimerBarFill", {250, 28}, {0, 0}, kGold, false, true);
     ui->timerBar = timer->GetComponent<Image>();
     ui->timerBar->SetType(Image::Type::Filled);
-    Node* badge = Box(p, "CaptureBG", {64, 64}, {-100, -30}, Color::Hex(0xE53935));
+    ui->timerBar->SetFillMethod(Image::FillMethod::Horizontal);
+    ui->timerBack = timerBack;
+    Node* badge = Sprite(p, "CaptureBG", "Match/CaptureBadge", {62, 62}, {-86, -44});
     ui->captureBG = badge;
-    ui->captureNumber = Text(badge, "Count", "", 32, {64, 64}, {0, 0}, true);
-    ui->ultimateCaptureIcon = Box(p, "UltimateCapture", {56, 56}, {-30, -30}, Color::Hex(0xFFC53D));
-    ui->playerStateText = Text(p, "State", "", 40, {300, 60}, {60, -20}, true);
+    Label* count = Text(badge, "Count", "", 30, {62, 62}, {0, 1}, true);
+    count->outlineColor = Color(0, 0, 0, 0.25f);
+    count->outlineWidth = 2;
+    ui->captureNumber = count;
+    ui->ultimateCaptureIcon = Sprite(p, "UltimateCapture", "Match/UltimateCapture", {60, 60}, {-188, 62});
+    Label* state = Text(p, "State", "", 40, {300, 60}, {30, 0}, true);
+    state->outlineColor = Color(1, 1, 1, 0.9f);  // the standing colours include a dark blue
+    state->outlineWidth = 3;
+    ui->playerStateText = state;
     return ui;
+}
+
+// One celebration burst: confetti and sparkles thrown out of one point.
+void BuildCelebrationBurst(Node& root) {
+    root.SetSizeDelta({10, 10});
+    auto* b = root.AddComponent<ParticleBurst>();
+    b->spriteName = "Match/Confetti";
+    b->burstCount = 40;
+    b->duration = 0.1f;
+    b->minSpeed = 400;
+    b->maxSpeed = 1000;
+    b->gravity = 1200;
+    b->startSize = 30;
+    b->endSize = 14;
+    b->maxParticles = 160;
 }
 
 void BuildHud(Node* root, LudoGameManager* gm) {
@@ -125,16 +195,30 @@ void BuildHud(Node* root, LudoGameManager* gm) {
     hud->SetStretch();
     auto* ui = hud->AddComponent<UICtr>();
     gm->uiCtr = ui;
-    const float edgeY = 40;
-    ui->playerUIBL = BuildPanel(hud, "PanelBL", {0, 0}, {20, edgeY});
-    ui->playerUIBR = BuildPanel(hud, "PanelBR", {1, 0}, {-20, edgeY});
-    ui->playerUITR = BuildPanel(hud, "PanelTR", {1, 1}, {-20, -edgeY});
-    ui->playerUITL = BuildPanel(hud, "PanelTL", {0, 1}, {20, -edgeY});
-    ui->captureBG = {Color::Hex(0xE53935), Color::Hex(0xFB8C00), Color::Hex(0xFFC53D), Color::Hex(0x8E24AA),
-                     Color::Hex(0x3DD6F5)};
-    Node* roll = Button(hud, "RollButton", "Roll", Color::Hex(0x43A047), {300, 110}, {0, -kBoardSize / 2 - 100});
+    const float edgeX = 18, edgeY = 36;
+    ui->playerUIBL = BuildPanel(hud, "PanelBL", {0, 0}, {edgeX, edgeY});
+    ui->playerUIBR = BuildPanel(hud, "PanelBR", {1, 0}, {-edgeX, edgeY});
+    ui->playerUITR = BuildPanel(hud, "PanelTR", {1, 1}, {-edgeX, -edgeY});
+    ui->playerUITL = BuildPanel(hud, "PanelTL", {0, 1}, {edgeX, -edgeY});
+    ui->captureBG = {kRed, kOrange, kGold, Color::Hex(0x8E24AA), kCyan};
+
+    // The roll button sits between the board and the player's own (bottom) panels.
+    Node* roll = Sprite(hud, "RollButton", "Match/RollButton", {190, 190}, {0, -kBoardSize / 2 - 118}, Color::White(), true);
+    roll->AddComponent<MatchTapArea>();
     ui->diceRollBtn = roll;
-    ui->ultimateCaptureFX = Text(hud, "UltimateCaptureFX", "ULTIMATE CAPTURE!", 64, {1000, 120}, {0, 0}, true)->GetNode();
+    Label* rollText = Text(roll, "Label", "ROLL", 30, {190, 40}, {0, -108}, true);
+    rollText->outlineColor = kNavy;
+    rollText->outlineWidth = 3;
+
+    Node* uc = hud->CreateChild("UltimateCaptureFX");
+    uc->SetSizeDelta({900, 360});
+    Sprite(uc, "Flame", "Match/UltimateCapture", {220, 220}, {0, 70});
+    Sprite(uc, "Banner", "Match/MessageBanner", {860, 150}, {-0.f, -90}, Color::White(), false, true);
+    Label* ucText = Text(uc, "Text", "ULTIMATE CAPTURE!", 54, {700, 100}, {0, -84}, true);
+    ucText->SetColor(kGold);
+    ucText->outlineColor = kNavy;
+    ucText->outlineWidth = 4;
+    ui->ultimateCaptureFX = uc;
 
     for (int i = 0; i < 4; ++i) {
         Node* sel = hud->CreateChild("CellSelector" + std::to_string(i));
@@ -144,52 +228,89 @@ void BuildHud(Node* root, LudoGameManager* gm) {
     ui->cellTouchBtn = ui->cellTouchBtnList[0];
 
     auto* ctr = hud->AddComponent<CtrGame>();
-    Label* toast = Text(hud, "MidScreenToast", "", 44, {900, 160}, {0, 0}, true);
-    toast->outlineColor = Color::Hex(0x1B2340);
-    toast->outlineWidth = 3;
+    Node* banner = Sprite(hud, "MidScreenToast", "Match/MessageBanner", {940, 190}, {0, 0}, Color::White(), false, true);
+    banner->sortingOrder = 5;
+    Label* toast = Text(banner, "Text", "", 38, {720, 150}, {0, 4}, true);
+    toast->outlineColor = Color(0, 0, 0, 0.3f);
+    toast->outlineWidth = 2;
+    toast->autoSize = true;
+    toast->minFontSize = 24;
     ctr->midScreenToast = toast;
+    ctr->toastBanner = banner;
 
     auto* fx = hud->AddComponent<HUDGameCtr>();
-    fx->uiFX = Box(hud, "UIFX", {160, 160}, {0, 0}, Color::Hex(0xFFC53D, 0.8f));
-    fx->pauseButton = Button(hud, "PauseButton", "II", Color::Hex(0x2E3A78), {110, 110}, {0, kBoardSize / 2 + 90});
+    ctr->hudCtr = fx;
+    Node* holder = hud->CreateChild("UIFX");
+    holder->SetSizeDelta({10, 10});
+    holder->sortingOrder = 10;  // above the result popup: the game-over bursts play over it
+    auto* burst = holder->AddComponent<ParticleBurst>();
+    burst->spriteName = "Match/Sparkle";
+    burst->color = kGold;
+    burst->burstCount = 36;
+    burst->duration = 0.2f;
+    burst->emissionRate = 60;
+    burst->minSpeed = 300;
+    burst->maxSpeed = 850;
+    burst->gravity = 900;
+    burst->startSize = 46;
+    burst->endSize = 12;
+    burst->minLifetime = 0.5f;
+    burst->maxLifetime = 0.9f;
+    fx->uiFX = burst;
+    Node* pause = Sprite(hud, "PauseButton", "Match/PauseButton", {104, 108}, {0, -46}, Color::White(), true);
+    pause->SetAnchors({0.5f, 1}, {0.5f, 1});
+    pause->SetPivot({0.5f, 1});
+    pause->SetAnchoredPosition({0, -edgeY});
+    fx->pauseButton = pause;
+    gm->pauseButton = pause;
 }
 
-void BuildPause(Node* root) {
-    Node* pop = Box(root, "PopPause", {820, 900}, {0, 0}, Color::Hex(0x1B2340, 0.96f), true);
-    pop->sortingOrder = 10;
-    auto* pause = pop->AddComponent<PopPause>();
-    Text(pop, "Title", "Paused", 56, {700, 100}, {0, 360}, true);
-    Node* sound = Button(pop, "SoundButton", "", Color::Hex(0x2E3A78), {620, 110}, {0, 200});
+// The PAUSE popup (opened by the screen manager as "Popup/Pause").
+void BuildPausePopup(Node& root) {
+    root.SetStretch();
+    auto* cg = root.AddComponent<CanvasGroup>();
+    auto* pause = root.AddComponent<PopPause>();
+    pause->canvasGroup = cg;
+    Node* dim = Box(&root, "Dim", {0, 0}, {0, 0}, Color(0.043f, 0.063f, 0.188f, 0.72f), true);
+    dim->SetStretch();
+    Node* window = Sprite(&root, "Window", "UI/PanelNavy", {820, 940}, {0, 0}, Color::White(), true, true);
+    window->SetLocalScale(0.8f);
+    pause->popupWindow = window;
+    Node* ribbon = Sprite(window, "Ribbon", "Match/MessageBanner", {640, 150}, {0, 440}, Color::White(), false, true);
+    Label* header = Text(ribbon, "Header", "PAUSED", 52, {460, 90}, {0, 6}, true);
+    header->outlineColor = Color(0, 0, 0, 0.25f);
+    header->outlineWidth = 2;
+    pause->headerText = header;
+    Ref<PopPause> ref(pause);
+    Node* sound = Button(window, "SoundButton", "", kIndigo, {620, 124}, {0, 210});
     pause->muteText = sound->Find("Label")->GetComponent<Label>();
-    sound->GetComponent<MatchTapArea>()->onTap = [pause] { pause->MuteToggle(); };
-    Node* automove = Button(pop, "AutoMoveButton", "", Color::Hex(0x2E3A78), {620, 110}, {0, 60});
+    sound->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->MuteToggle(); };
+    Node* automove = Button(window, "AutoMoveButton", "", kIndigo, {620, 124}, {0, 60});
     pause->automoveText = automove->Find("Label")->GetComponent<Label>();
-    automove->GetComponent<MatchTapArea>()->onTap = [pause] { pause->AutoMoveToggle(); };
-    Button(pop, "ResumeButton", "Resume", Color::Hex(0x43A047), {620, 110}, {0, -100})
-        ->GetComponent<MatchTapArea>()->onTap = [pause] { pause->Close(); };
-    Button(pop, "HomeButton", "Leave Game", Color::Hex(0xE53935), {620, 110}, {0, -240})
-        ->GetComponent<MatchTapArea>()->onTap = [pause] { pause->GoHome(); };
-    Node* confirm = Box(pop, "Confirm", {780, 500}, {0, 0}, Color::Hex(0x2E3A78), true);
-    Label* q = Text(confirm, "Question", "You'll lose your game progress! Are you sure you'd like to leave the game?", 38,
-                    {700, 220}, {0, 90});
-    q->SetRichText(false);
-    Button(confirm, "Yes", "Yes", Color::Hex(0xE53935), {300, 110}, {-170, -140})
-        ->GetComponent<MatchTapArea>()->onTap = [pause] { pause->ConfirmLeave(true); };
-    Button(confirm, "No", "No", Color::Hex(0x43A047), {300, 110}, {170, -140})
-        ->GetComponent<MatchTapArea>()->onTap = [pause] { pause->ConfirmLeave(false); };
-    pause->confirmPanel = confirm;
+    automove->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->AutoMoveToggle(); };
+    Node* resume = Button(window, "ResumeButton", "Resume", kGreen, {620, 124}, {0, -110});
+    resume->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->Close(); };
+    pause->confirmBtn = resume;
+    Node* home = Button(window, "HomeButton", "Leave Game", kRed, {620, 124}, {0, -260});
+    home->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->GoHome(); };
 }
 
 PopGameResultCtr* BuildResult(Node* root) {
-    Node* pop = Box(root, "PopGameResult", {900, 900}, {0, 0}, Color::Hex(0x1B2340, 0.96f), true);
+    Node* pop = root->CreateChild("PopGameResult");
+    pop->SetStretch();
     pop->sortingOrder = 9;
+    Box(pop, "Dim", {0, 0}, {0, 0}, Color(0.043f, 0.063f, 0.188f, 0.72f), true)->SetStretch();
     auto* res = pop->AddComponent<PopGameResultCtr>();
-    Text(pop, "Title", "Match Over", 56, {800, 100}, {0, 360}, true);
-    Node* list = pop->CreateChild("List");
+    Node* window = Sprite(pop, "Window", "UI/PanelNavy", {900, 980}, {0, 0}, Color::White(), true, true);
+    Sprite(window, "Crown", "Match/Crown", {200, 160}, {0, 500});
+    Node* ribbon = Sprite(window, "Ribbon", "Match/MessageBanner", {700, 150}, {0, 400}, Color::White(), false, true);
+    Text(ribbon, "Title", "Match Over", 52, {520, 90}, {0, 6}, true);
+    Node* list = window->CreateChild("List");
     list->SetSizeDelta({800, 560});
     list->SetAnchoredPosition({0, 20});
     res->list = list;
-    res->homeButton = Button(pop, "HomeButton", "Home", Color::Hex(0x43A047), {400, 120}, {0, -360});
+    res->homeButton = Button(window, "HomeButton", "Home", kGreen, {420, 128}, {0, -380});
+    res->window = window;
     return res;
 }
 
@@ -198,7 +319,7 @@ PopGameResultCtr* BuildResult(Node* root) {
 void BuildLudoMatchScene(Node& root) {
     root.SetStretch();
     root.CreateChild("Timers")->AddComponent<MatchTimers>();
-    Node* bg = Box(&root, "Background", {0, 0}, {0, 0}, Color::Hex(0x1B2340));
+    Node* bg = Sprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0});
     bg->SetStretch();
 
     Node* match = root.CreateChild("Match");
@@ -220,6 +341,10 @@ void BuildLudoMatchScene(Node& root) {
     auto* board = boardNode->AddComponent<LudoBoard>();
     board->boardRect = boardNode;
     board->bgImage = bg->GetComponent<Image>();
+    // The slab under the board stays put when the board turns: its lower edge shows below it.
+    Node* depth = Sprite(boardNode, "BoardDepth", "Board/BoardDepth", {kBoardSize, kBoardSize * 1112.f / 1080.f}, {0, 0});
+    depth->SetPivot({0.5f, 1});
+    depth->SetAnchoredPosition({0, kBoardSize / 2});
     Node* art = Box(boardNode, "BoardImage", {kBoardSize, kBoardSize}, {0, 0}, Color::White());
     art->GetComponent<Image>()->SetSprite("Board/LudoBoard");
     board->boardImage = art->GetComponent<Image>();
@@ -238,7 +363,6 @@ void BuildLudoMatchScene(Node& root) {
     board->actorsParent = actors;
 
     BuildHud(&root, gm);
-    BuildPause(&root);
     gm->gameResultScreen = BuildResult(&root);
 }
 
@@ -250,9 +374,14 @@ void RegisterMatchScene() {
         face->AddComponent<Image>()->raycastTarget = false;
         root.AddComponent<LudoCell>()->rTrans = &root;
     });
-    for (const char* name : {"LudoTokenRed", "LudoTokenGreen", "LudoTokenBlue", "LudoTokenYellow"})
-        Templates::Register(name, [](Node& root) { BuildToken(root); });
+    for (const char* colour : {"Red", "Green", "Blue", "Yellow"})
+        Templates::Register(std::string("LudoToken") + colour,
+                            [sprite = std::string("Tokens/Pawn") + colour](Node& root) { BuildToken(root, sprite); });
     Templates::Register("LudoCellSelector", [](Node& root) { BuildSelector(root); });
+    Templates::Register("LudoCelebrationBurst", [](Node& root) { BuildCelebrationBurst(root); });
+    Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });
+    // The screen manager's own layer (the pause popup and the leave question open in it).
+    if (!Templates::Has("KestruneBridge")) content::RegisterUiTemplates();
     SceneManager::Register("3_PlayLudo", [](Node& root) { BuildLudoMatchScene(root); });
 }
 
@@ -266,7 +395,7 @@ void RegisterInterimHomeScene() {
     if (SceneManager::Has("2_Home")) return;
     SceneManager::Register("2_Home", [](Node& root) {
         root.SetStretch();
-        Box(&root, "Background", {0, 0}, {0, 0}, Color::Hex(0x1B2340))->SetStretch();
+        Sprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0})->SetStretch();
         Text(&root, "Title", "Ludo", 96, {900, 160}, {0, 500}, true);
         Node* play = Button(&root, "PlayButton", "Play vs 3 Bots", Color::Hex(0x43A047), {640, 140}, {0, 0});
         play->GetComponent<MatchTapArea>()->onTap = [] {

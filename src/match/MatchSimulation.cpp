@@ -23,7 +23,7 @@ void PrepareSimulatedMatch(int seats, LudoColor mainColor) {
     LudoGameManager::playerCount = seats;
     LudoGameManager::mainPlayerColor = mainColor;
     CtrHome::gameMode = GameMode::Ludo;
-    for (int i = 0; i < 4; ++i) MatchProfileBridge::SetParticipant(i, {PlayerControl::AI, i});
+    for (int i = 0; i < 4; ++i) MatchProfileBridge::SetSimulatedParticipant(i, {PlayerControl::AI, i});
 }
 
 SimulatedMatch PlaySimulatedMatch(uint64_t seed, int seats, LudoColor mainColor, double maxGameSeconds, float frameStep) {

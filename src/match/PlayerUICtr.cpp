@@ -5,11 +5,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
 #include "match/LudoThemeManager.h"
+#include "match/MatchProfileBridge.h"
 #include "match/MatchTapArea.h"
 #include "match/MatchTimers.h"
 #include "match/UICtr.h"
@@ -22,13 +24,20 @@ std::minstd_rand& Cosmetic() { static std::minstd_rand g(20260105u); return g; }
 
 void PlayerUICtr::Awake() {
     if (playerStateText) playerStateText->GetNode()->SetActive(false);
-    if (timerBar) timerBar->GetNode()->SetActive(false);
+    ShowTimer(false);
     if (captureBG) captureBG->SetActive(false);
     if (ultimateCaptureIcon) ultimateCaptureIcon->SetActive(false);
+    // Outside the tutorial flow the roll button takes the taps.
+    if (diceTouchArea && MatchProfileBridge::FtueStep() < 0) diceTouchArea->SetActive(false);
     if (diceTouchArea)
         diceTouchArea->GetOrAddComponent<MatchTapArea>()->onTap = [] {
             if (LudoGameManager::instance) LudoGameManager::instance->ScreenTouched();
         };
+}
+
+void PlayerUICtr::ShowTimer(bool on) {
+    if (timerBar) timerBar->GetNode()->SetActive(on);
+    if (timerBack) timerBack->SetActive(on);
 }
 
 void PlayerUICtr::OnDestroy() {
@@ -40,7 +49,18 @@ void PlayerUICtr::Setup(LudoPlayer* mPlayer) {
     myPlayer = mPlayer;
     const bool bot = mPlayer && mPlayer->pControl == PlayerControl::AI;
     if (botIcon) botIcon->GetNode()->SetActive(bot);
-    if (playerIcon) playerIcon->GetNode()->SetActive(!bot);
+    if (playerIcon) {
+        playerIcon->GetNode()->SetActive(!bot);
+        // A bot's own picture goes to the hidden player picture; the panel shows the bot icon.
+        eng::SpritePtr pic = !mPlayer ? nullptr
+                             : bot ? MatchProfileBridge::BotIcon(mPlayer->playerID)
+                             : mPlayer->playerID < 0 ? MatchProfileBridge::PlayerIcon()
+                                                     : MatchProfileBridge::FriendIcon(mPlayer->playerID);
+        if (pic) playerIcon->SetSprite(pic);
+    }
+    if (panelImage) panelImage->SetSprite(panelSprite);
+    if (avatarFrame && mPlayer) avatarFrame->SetColor(LudoThemeManager::SeatColor(mPlayer->color));
+    if (timerBar && mPlayer) timerBar->SetColor(LudoThemeManager::SeatColor(mPlayer->color));
     GetNode()->SetActive(true);
     if (playerName && mPlayer) playerName->SetText(mPlayer->playerName + " (" + ToString(mPlayer->color) + ")");
     if (diceNumber) diceNumber->SetText("");
@@ -52,10 +72,12 @@ void PlayerUICtr::OnTurnStart() {
     timerLength = gm ? gm->turnTimeLimit : 20.0;
     timerStart = MatchTimers::GameNow();
     timerRunning = true;
-    if (timerBar) {
-        timerBar->GetNode()->SetActive(true);
-        timerBar->SetFillAmount(1);
-    }
+    ShowTimer(true);
+    if (timerBar) timerBar->SetFillAmount(1);
+    if (panelImage) panelImage->SetSprite(panelSpriteActive);
+    eng::Node* self = GetNode();
+    eng::Tw::Kill(self, true);
+    eng::Tw::PunchPosition(self, {0, turnPunch}, punchTime, 10, 1).SetTarget(self);
     MatchTimers::CancelScheduled(timerId);
     timerId = MatchTimers::Schedule(timerLength, eng::Ref<eng::Object>(this), [this] {
         timerId = 0;
@@ -63,6 +85,8 @@ void PlayerUICtr::OnTurnStart() {
         if (timerBar) timerBar->SetFillAmount(0);
         isMyTurn = false;
         hiderCount = 4;  // the dice of a timed-out turn stops as after a completed one
+        if (panelImage) panelImage->SetSprite(panelSprite);
+        ShowTimer(false);
         if (myPlayer) myPlayer->OnTurnTimeUp();
     });
 }
@@ -79,7 +103,8 @@ void PlayerUICtr::OnTurnComplete() {
     timerId = 0;
     timerRunning = false;
     isMyTurn = false;
-    if (timerBar) timerBar->GetNode()->SetActive(false);
+    ShowTimer(false);
+    if (panelImage) panelImage->SetSprite(panelSprite);
     hiderCount = 4;
 }
 
@@ -131,10 +156,19 @@ void PlayerUICtr::AddCapture(int qty) {
         if (auto* img = captureBG->GetComponent<eng::Image>())
             img->SetColor(ui->captureBG[std::min(static_cast<size_t>(i), ui->captureBG.size() - 1)]);
     if (captureNumber) captureNumber->SetText(std::to_string(captured));
+    eng::Tw::Kill(captureBG, true);
+    captureBG->SetLocalScale(1.f);
+    eng::Tw::PunchScale(captureBG, {1.5f, 1.5f}, punchTime, 10, 1).SetTarget(captureBG);
 }
 
 void PlayerUICtr::ShowUltimateCaptureIcon() {
-    if (ultimateCaptureIcon) ultimateCaptureIcon->SetActive(true);
+    if (!ultimateCaptureIcon) return;
+    const bool first = !ultimateCaptureIcon->ActiveSelf();
+    ultimateCaptureIcon->SetActive(true);
+    if (first) {
+        ultimateCaptureIcon->SetLocalScale(0.2f);
+        eng::Tw::Scale(ultimateCaptureIcon, 1.f, 0.3f).SetEase(eng::Ease::OutBack).SetTarget(ultimateCaptureIcon);
+    }
 }
 
 void PlayerUICtr::UpdateState() {
@@ -151,5 +185,7 @@ void PlayerUICtr::UpdateState() {
     playerStateText->SetText(text);
     playerStateText->SetColor(colour);
     playerStateText->GetNode()->SetActive(true);
+    playerStateText->SetAlpha(1);
     if (diceIcon) diceIcon->GetNode()->SetActive(false);
+    ShowTimer(false);
 }

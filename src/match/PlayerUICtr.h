@@ -1,8 +1,8 @@
 #pragma once
-// One seat panel: name, dice, turn timer, capture badge and final standing. (The full look comes
-// with the UI widgets; this keeps the state the match relies on and the turn timer that withdraws
-// the seat's highlights when it runs out.)
+// One seat panel: picture, "Name (Colour)", dice, turn timer, capture badge and final standing. Its
+// turn timer is what withdraws the seat's highlights when it runs out.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 
@@ -23,8 +23,13 @@ public:
     eng::Image* playerIcon = nullptr;
     eng::Image* botIcon = nullptr;
     eng::Image* timerBar = nullptr;        // fill runs from 1 to 0 over the turn
+    eng::Node* timerBack = nullptr;        // the pill behind the fill (shown and hidden with it)
+    eng::Image* avatarFrame = nullptr;     // ring round the picture, in the seat's colour
     LudoPlayer* myPlayer = nullptr;
     eng::Label* playerStateText = nullptr;
+    eng::Image* panelImage = nullptr;      // the panel's back: plain, or lit while it is the seat's turn
+    std::string panelSprite = "Match/SeatPanel";
+    std::string panelSpriteActive = "Match/SeatPanelActive";
     bool isMyTurn = false;
     bool isAnimating = false;
     int hiderCount = -1;                   // dice ticks left before the dice hides; -1 keeps going
@@ -32,6 +37,8 @@ public:
     int shownFace = 0;                     // the dice face on show (1..6, 0 none)
 
     static constexpr float diceTick = 0.1f;  // seconds between dice faces
+    static constexpr float turnPunch = 20;   // reference pixels the panel jumps up at its turn start
+    static constexpr float punchTime = 0.4f; // seconds
 
     void Setup(LudoPlayer* mPlayer);
     void OnTurnStart();
@@ -50,6 +57,7 @@ public:
 
 private:
     void ShowFace(int face);
+    void ShowTimer(bool on);
     bool timerRunning = false;
     double timerStart = 0;
     double timerLength = 0;

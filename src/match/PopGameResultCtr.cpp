@@ -1,6 +1,7 @@
 #include "match/PopGameResultCtr.h"
 
 #include "engine/core/Node.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/LudoGameManager.h"
@@ -23,6 +24,10 @@ bool PopGameResultCtr::IsOpen() const { return GetNode()->ActiveSelf(); }
 void PopGameResultCtr::Open(int /*screen*/, int param) {
     openedWith = param;
     GetNode()->SetActive(true);
+    if (window) {
+        window->SetLocalScale(0.6f);
+        eng::Tw::Scale(window, 1.f, 0.3f).SetEase(eng::Ease::OutBack).SetUnscaled().SetTarget(window);
+    }
     const LudoGameManager* gm = LudoGameManager::instance;
     if (!list || !gm) return;
     for (size_t i = 0; i < list->ChildCount(); ++i) eng::Destroy(list->Child(i));
@@ -34,14 +39,25 @@ void PopGameResultCtr::Open(int /*screen*/, int param) {
         row->SetPivot({0.5f, 1});
         row->SetAnchoredPosition({0, -static_cast<float>(i) * (rowHeight + 16)});
         row->SetSizeDelta({760, rowHeight});
-        row->AddComponent<eng::Image>()->SetColor(LudoThemeManager::SeatColor(p->color));
+        auto* rowImg = row->AddComponent<eng::Image>("UI/Button");
+        rowImg->SetType(eng::Image::Type::Sliced);
+        rowImg->SetColor(LudoThemeManager::SeatColor(p->color));
+        if (i < 3 && p->curState != PlayerState::Lost) {
+            eng::Node* medal = row->CreateChild("Medal");
+            medal->SetAnchors({1, 0.5f}, {1, 0.5f});
+            medal->SetAnchoredPosition({-60, 0});
+            medal->SetSizeDelta({72, 90});
+            medal->AddComponent<eng::Image>("Match/Medal" + std::to_string(i + 1))->raycastTarget = false;
+        }
         eng::Node* text = row->CreateChild("Label");
-        text->SetStretch(24, 0, 24, 0);
+        text->SetStretch(32, 0, 120, 0);
         std::string standing = p->curState == PlayerState::Lost ? "Lost" : "#" + std::to_string(i + 1);
         auto* l = text->AddComponent<eng::Label>(standing + "  " + p->playerName + " (" + ToString(p->color) + ")", 40);
         l->SetBold(true);
         l->SetRichText(false);
         l->SetAlignment(eng::Label::Align::MiddleLeft);
         l->raycastTarget = false;
+        l->outlineColor = eng::Color(0, 0, 0, 0.25f);
+        l->outlineWidth = 2;
     }
 }

@@ -11,6 +11,7 @@ public:
     static constexpr int RESULT_SCREEN = 5;  // the popup's screen id until the screen list exists
     eng::Node* list = nullptr;               // rows are made under it
     eng::Node* homeButton = nullptr;
+    eng::Node* window = nullptr;             // pops in when the popup opens
     int openedWith = -1;                     // the parameter of the last Open (-1: not opened)
 
     void Open(int screen, int param);

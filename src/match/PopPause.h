@@ -1,27 +1,32 @@
 #pragma once
 // The PAUSE popup: freezes the match (time scale 0) while open, toggles sound and auto move, and
-// asks before leaving. (A screen-manager popup once that lands; for now a panel of the match scene.)
+// asks before leaving. A screen-manager popup (template "Popup/Pause"); its own look runs on
+// unscaled time, so it animates while the match stands still.
 #include <cstdint>
 
-#include "engine/core/Component.h"
+#include "ui/PopupBase.h"
 
 namespace eng { class Node; class Label; }
 
-class PopPause : public eng::Component {
-    ENG_CLASS(PopPause, Component)
+class PopPause : public PopupBase {
+    ENG_CLASS(PopPause, PopupBase)
 public:
-    static constexpr int PAUSE = 7;  // the popup's screen id until the screen list exists
-    eng::Label* muteText = nullptr;
-    eng::Label* automoveText = nullptr;
-    eng::Node* confirmPanel = nullptr;  // "are you sure" with yes and no
+    static constexpr const char* leaveQuestion =
+        "You'll lose your game progress! Are you sure you'd like to leave the game?";
+    eng::Ref<eng::Label> muteText;
+    eng::Ref<eng::Label> automoveText;
 
+    // The open popup (null when none is open or it is closing).
     static PopPause* Instance();
-    void Open(int screen, int param);
-    void Close();
+    // Opens it through the screen manager (PAUSE); returns it, or null when it cannot open.
+    static PopPause* Show();
+
+    void Open(Screen screen, int32_t param) override;
+    void Close() override;
+    void OnBackKey() override { Close(); }
     void MuteToggle();
     void AutoMoveToggle();
     void GoHome();
-    void ConfirmLeave(bool yes);
     void FreezeTime(bool freeze);
     bool IsOpen() const;
     void RefreshLabels();

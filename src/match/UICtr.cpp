@@ -1,14 +1,19 @@
 #include "match/UICtr.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "match/LudoBoard.h"
 #include "match/LudoCell.h"
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
+#include "match/LudoSoundManager.h"
 #include "match/MatchTapArea.h"
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
@@ -20,8 +25,20 @@ ENG_ON_RESET(UICtr) { UICtr::instance = nullptr; }
 eng::Color UICtr::HighlighterLocalColor() { return eng::Color::White(); }
 eng::Color UICtr::HighlighterOtherColor() { return eng::Color(1, 1, 1, 0.8f); }
 
+float UICtr::PulseScale(double seconds) {
+    return 1.f + pulseDepth * static_cast<float>(std::sin(seconds * pulseRate * 2.0 * eng::Mathf::PI));
+}
+
+eng::Node* UICtr::SelectorRing(eng::Node* button) {
+    if (!button) return nullptr;
+    eng::Node* ring = button->Find("Ring");
+    return ring ? ring : button;
+}
+
 void UICtr::Awake() {
     instance = this;
+    // Each match follows the global mute switch again (leaving a match stops following it).
+    LudoSoundManager::Instance()->AddListener();
     for (PlayerUICtr* p : {playerUIBL, playerUIBR, playerUITR, playerUITL})
         if (p) p->GetNode()->SetActive(false);
     // The selector buttons come built with the scene (making them here would instantiate templates
@@ -96,12 +113,35 @@ void UICtr::ShowCellSelectors(LudoCell* cell) {
         const LudoGameManager* gm = LudoGameManager::instance;
         const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
         const bool local = cur && cur->pControl == PlayerControl::Touch;
-        if (auto* img = btn->GetComponent<eng::Image>()) {
+        eng::Node* ring = SelectorRing(btn);
+        if (auto* img = ring->GetComponent<eng::Image>()) {
             img->SetSprite(local ? tokenHighlighterLocal : tokenHighlighterOther);
             img->SetColor(local ? HighlighterLocalColor() : HighlighterOtherColor());
         }
+        ring->SetRotation(0);
+        // The bubble shows whose token the tap will move.
+        if (eng::Node* pawn = btn->Find("Bubble/Pawn"))
+            if (auto* img = pawn->GetComponent<eng::Image>(); img && cur)
+                img->SetSprite(std::string("Tokens/Pawn") + ToString(cur->color));
         btn->SetActive(true);
+        btn->SetLocalScale(0.3f);
+        eng::Tw::Scale(btn, 1.f, 0.22f).SetEase(eng::Ease::OutBack).SetTarget(btn);
         return;
+    }
+}
+
+void UICtr::Update() {
+    // Selectors of a touch seat turn and pulse so the player sees where to tap.
+    const LudoGameManager* gm = LudoGameManager::instance;
+    const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
+    if (!cur || cur->pControl != PlayerControl::Touch) return;
+    const float pulse = PulseScale(MatchTimers::GameNow());
+    for (eng::Node* btn : cellTouchBtnList) {
+        if (!btn || !btn->ActiveSelf()) continue;
+        eng::Node* ring = SelectorRing(btn);
+        if (ring == btn) continue;
+        ring->SetRotation(ring->Rotation() - turnSpeed * eng::Time::deltaTime);
+        ring->SetLocalScale(pulse);
     }
 }
 
@@ -134,6 +174,10 @@ void UICtr::PlayUltimateCaptureFX() {
     ++ultimateCaptureFXPlays;
     if (!ultimateCaptureFX) return;
     ultimateCaptureFX->SetActive(true);
+    eng::Tw::Kill(ultimateCaptureFX);
+    ultimateCaptureFX->SetLocalScale(0.2f);
+    eng::Tw::Scale(ultimateCaptureFX, 1.f, 0.35f).SetEase(eng::Ease::OutBack).SetTarget(ultimateCaptureFX);
+    eng::Tw::PunchRotation(ultimateCaptureFX, 8.f, 0.8f, 8, 1).SetDelay(0.35f).SetTarget(ultimateCaptureFX);
     eng::Ref<eng::Node> fx(ultimateCaptureFX);
     MatchTimers::Schedule(1.0, eng::Ref<eng::Object>(this), [fx] {
         if (eng::Node* n = fx.Get()) n->SetActive(false);

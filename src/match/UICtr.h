@@ -1,7 +1,6 @@
 #pragma once
 // The match UI: the four seat panels in the screen corners, the shared-cell selectors, the roll
-// button and the shared highlight looks. One per match scene. (The full HUD look comes with the UI
-// widgets; this holds what the match flow calls.)
+// button and the shared highlight looks. One per match scene.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +14,8 @@ class LudoCell;
 class LudoPlayer;
 class PlayerUICtr;
 
-class UICtr : public eng::Component {
-    ENG_CLASS(UICtr, Component)
+class UICtr : public eng::Behaviour {
+    ENG_CLASS(UICtr, Behaviour)
 public:
     enum class ScreenCorner : int32_t { BottomLeft = 0, BottomRight = 1, TopRight = 2, TopLeft = 3 };
 
@@ -30,11 +29,19 @@ public:
     LudoCell* touchableCell[4] = {nullptr, nullptr, nullptr, nullptr};
     std::string tokenHighlighterLocal = "Tokens/Highlight";   // sprite names
     std::string tokenHighlighterOther = "Tokens/HighlightBot";
-    std::vector<eng::Color> captureBG;             // the capture badge's look by capture count
+    std::vector<eng::Color> captureBG;             // the capture badge's tint by capture count (1, 2, ...)
     eng::Node* ultimateCaptureFX = nullptr;
     int ultimateCaptureFXPlays = 0;                // times the animation was asked for
     static UICtr* instance;
 
+    static constexpr float turnSpeed = 90.f;       // degrees per second of a turning highlight
+    static constexpr float pulseRate = 1.6f;       // pulses per second of a movable token's highlight
+    static constexpr float pulseDepth = 0.12f;     // scale swing of the pulse
+
+    // The pulse's scale at a game time (seconds): 1 - depth .. 1 + depth.
+    static float PulseScale(double seconds);
+    // The picture node of a selector button (the ring that turns).
+    static eng::Node* SelectorRing(eng::Node* button);
     static eng::Color HighlighterLocalColor();
     static eng::Color HighlighterOtherColor();
 
@@ -49,5 +56,6 @@ public:
     void PlayUltimateCaptureFX();
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 };

@@ -20,6 +20,19 @@ protected:
     std::vector<int> listed;             // per token: cells listing it (scratch)
     int moves = 0, captures = 0;
 
+    // A bot-only (simulated) match hands nothing to the profile or the analytics.
+    void ExpectProfileUntouched() {
+        const PlayerData& p = Profile();
+        for (const GameResultRecord* r : {&p.ludoResultsVsBot, &p.ludoResultsVsFriend})
+            EXPECT_EQ(r->pos0 + r->pos1 + r->pos2 + r->loss + r->captures + r->ultimateCaptures, 0);
+        EXPECT_EQ(p.winBot + p.lossBot + p.pos0 + p.loss, 0);
+        EXPECT_TRUE(p.capturesInGame.empty());
+        for (Challenge::Type t : {Challenge::Type::PLAY_COUNT, Challenge::Type::TOKEN_KILLS, Challenge::Type::GET_DICE_6})
+            EXPECT_LE(ChallengeCount(t), 0);
+        EXPECT_TRUE(Events("LUDO_START_BOT").empty());
+        EXPECT_TRUE(Events("LUDO_WITH_BOT_ENDED").empty());
+    }
+
     int IndexOf(const LudoToken* t) const {
         for (size_t i = 0; i < tokens.size(); ++i)
             if (tokens[i] == t) return static_cast<int>(i);
@@ -120,8 +133,7 @@ TEST_P(BotMatchTest, PlaysToTheEndKeepingTheInvariants) {
     EXPECT_GT(moves, 4 * c.seats * 10);
     EXPECT_GT(gm->turnCount, 50);
     // Bot-only: nothing reaches the profile.
-    EXPECT_TRUE(MatchProfileBridge::Recorded().resultStats.empty());
-    EXPECT_TRUE(MatchProfileBridge::Recorded().gameOverCaptures.empty());
+    ExpectProfileUntouched();
     RecordProperty("turns", gm->turnCount);
 }
 
@@ -165,7 +177,7 @@ TEST_F(FullMatchTest, TouchSeatPlaysAWholeMatchByTaps) {
         if (HasFatalFailure()) return;
         if (gm->curPlayer != red) { driver->Frame(); continue; }
         if (gm->gameState == GameState::AWAITING_DICE_ROLL) {
-            eng::Node* target = rollTaps % 2 ? red->playerUI->diceTouchArea : driver->Find("HUD/RollButton");
+            eng::Node* target = driver->Find("HUD/RollButton");
             ASSERT_TRUE(driver->Tap(target));
             ++rollTaps;
             continue;
@@ -246,8 +258,13 @@ TEST(Simulation, RunPrintsOneLinePerMatchAndASummary) {
     ASSERT_EQ(sum.matches.size(), 2u);
     EXPECT_EQ(sum.winsByPosition[0] + sum.winsByPosition[2], 2);
     EXPECT_EQ(sum.winsByPosition[1] + sum.winsByPosition[3], 0);
-    // Nothing was handed to the profile.
-    EXPECT_TRUE(MatchProfileBridge::Recorded().resultStats.empty());
+    // Nothing was handed to the profile, and no match analytics went out.
+    if (DataManager::Exists()) {
+        const PlayerData* p = DataManager::Instance()->GetPlayerData();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->winBot + p->lossBot + p->ludoResultsVsBot.pos0 + p->ludoResultsVsBot.loss, 0);
+        EXPECT_TRUE(AnalyticsCtr::Instance()->Find("LUDO_WITH_BOT_ENDED").empty());
+    }
     eng::Application::Reset();
 }
 

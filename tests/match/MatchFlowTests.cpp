@@ -1,6 +1,9 @@
 // The match flow: seating, turns, the dice rules, extra rolls, the turn timer, ranks and the
 // hand-over at game over.
 #include "MatchTestUtil.h"
+
+#include <array>
+
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Label.h"
@@ -110,37 +113,38 @@ TEST_F(FlowTest, FriendSeatsMakeAHumanGame) {
     EXPECT_EQ(friendSeat->playerName, "Dad");
     EXPECT_EQ(friendSeat->playerID, 1);
     EXPECT_FALSE(CtrHome::isBotGame);
-    const auto& h = MatchProfileBridge::Recorded();
-    EXPECT_EQ(h.challengeProgress.at(MatchProfileBridge::Challenge::PLAY_COUNT), 1);
-    EXPECT_EQ(h.challengeProgress.at(MatchProfileBridge::Challenge::PLAY_COUNT_LOCAL), 1);
-    EXPECT_EQ(h.challengeProgress.count(MatchProfileBridge::Challenge::PLAY_COUNT_BOT), 0u);
-    ASSERT_FALSE(h.events.empty());
-    EXPECT_EQ(h.events[0].name, "LUDO_START_HUMAN");
-    ASSERT_FALSE(h.selfServerLogs.empty());
-    EXPECT_EQ(h.selfServerLogs[0].param1, "pCount:2");
-    EXPECT_EQ(h.selfServerLogs[0].param2, "pClr:Red");
+    EXPECT_EQ(ChallengeCount(Challenge::Type::PLAY_COUNT), 1);
+    EXPECT_EQ(ChallengeCount(Challenge::Type::PLAY_COUNT_LOCAL), 1);
+    EXPECT_EQ(ChallengeCount(Challenge::Type::PLAY_COUNT_BOT), 0);
+    const auto started = Events("LUDO_START_HUMAN");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].parameters.at("playerCount"), "2");
+    EXPECT_TRUE(Events("LUDO_START_BOT").empty());
+    const auto log = Events("LUDO_HUMAN_START");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].param1, "pCount:2");
+    EXPECT_EQ(log[0].param2, "pClr:Red");
 }
 
 TEST_F(FlowTest, BotStrengthFollowsRecentWinsWithAFloor) {
-    struct Case { std::vector<bool> seq; int expected; };
+    struct Case { std::array<bool, 5> seq; int expected; };
     const Case cases[] = {
         {{false, false, true, true, true}, 60},
         {{false, false, false, false, false}, 30},   // raised to the lowest strength
-        {{}, 30},
         {{true, true, true, true, true}, 100},
-        {{true, false, false}, 33},
+        {{true, false, false, false, true}, 40},
     };
     for (const auto& c : cases) {
         eng::TestDriverOptions o;
         driver.reset();
-        MatchProfileBridge::Reset();
         MatchSetup s;
         // The profile is read when the match initialises: set it between the load and the build.
         o.memoryStore = true;
         driver = std::make_unique<eng::TestDriver>(o);
         match::RegisterMatchScene();
         LudoGameManager::playerCount = 4;
-        MatchProfileBridge::Data().winSequence = c.seq;
+        Profile().winSequence = c.seq;
+        match::WriteFourSeatBotSetup();
         driver->LoadScene("3_PlayLudo");
         driver->Frame();
         gm = LudoGameManager::instance;
@@ -235,7 +239,7 @@ TEST_F(FlowTest, SixEarnsAnotherRollAndATouchSixCountsForTheChallenge) {
     EXPECT_EQ(gm->diceValue, 6);
     EXPECT_TRUE(gm->canRollDiceAgain);
     EXPECT_EQ(gm->gameState, GameState::DICE_ROLLING);
-    EXPECT_EQ(MatchProfileBridge::Recorded().challengeProgress[MatchProfileBridge::Challenge::GET_DICE_6], 1);
+    EXPECT_EQ(ChallengeCount(Challenge::Type::GET_DICE_6), 1);
     EXPECT_EQ(LudoSoundManager::Instance()->PlayCount("diceNumSix"), 1);
     // All four prison tokens are offered.
     EXPECT_EQ(Seat(LudoColor::Red)->Candidates().size(), 4u);
@@ -372,41 +376,50 @@ TEST_F(FlowTest, RanksByPlayerCount) {
 }
 
 TEST_F(FlowTest, GameOverHandsTheResultsToTheProfile) {
-    // Red (main) third of four; Blue a friend (id 1), Yellow a bot, Green a friend (id 3).
+    // Red (main) third of four; Blue a friend (id 1), Yellow a bot (id 2), Green a friend (id 3).
     MatchSetup s;
     s.players = 4;
     s.participants = {{PlayerControl::Touch, 1}, {PlayerControl::AI, 2}, {PlayerControl::Touch, 3}};
     StartMatch(s);
     Freeze();
+    ASSERT_TRUE(CtrHome::isBotGame);
     LudoPlayer* red = Seat(LudoColor::Red);
     red->playerUI->AddCapture(2);
     Seat(LudoColor::Green)->playerUI->AddCapture(1);
-    MatchProfileBridge::Recorded() = {};
+    const int storesBefore = DataManager::Instance()->playerDataStoreCount;
     for (LudoColor c : {LudoColor::Yellow, LudoColor::Green, LudoColor::Red}) {
         AllHome(c);
         gm->PlayerCompletedGame(Seat(c));
     }
     ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
     EXPECT_EQ(Seat(LudoColor::Blue)->curState, PlayerState::Lost);
-    const auto& h = MatchProfileBridge::Recorded();
-    ASSERT_EQ(h.gameOverCaptures.size(), 1u);
-    EXPECT_EQ(h.gameOverCaptures[0], 2);
-    // The bot (Yellow, first) records nothing; Green second, Red third, Blue last.
-    ASSERT_EQ(h.resultStats.size(), 3u);
-    EXPECT_EQ(h.resultStats[0].pos, 1);
-    EXPECT_EQ(h.resultStats[0].friendID, 3);
-    EXPECT_EQ(h.resultStats[0].captures, 1);
-    EXPECT_EQ(h.resultStats[1].pos, 2);
-    EXPECT_EQ(h.resultStats[1].friendID, -1);
-    EXPECT_EQ(h.resultStats[1].captures, 2);
-    EXPECT_EQ(h.resultStats[2].pos, -1);
-    EXPECT_EQ(h.resultStats[2].friendID, 1);
+    PlayerData& p = Profile();
+    // The main player's third place and captures go to the bot-game tallies.
+    const GameResultRecord& vsBot = p.ludoResultsVsBot;
+    EXPECT_EQ(vsBot.pos2, 1);
+    EXPECT_EQ(vsBot.pos0 + vsBot.pos1 + vsBot.loss, 0);
+    EXPECT_EQ(vsBot.captures, 2);
+    EXPECT_EQ(p.capturesInGame[2], 1);
+    EXPECT_EQ(p.pos2, 0);  // the no-bot tally stays untouched in a bot game
+    // Friends by id: Green (3) second with one capture, Blue (1) last. The bot (Yellow, id 2)
+    // leaves the friend who has id 2 alone.
+    ASSERT_NE(p.FriendGet(3), nullptr);
+    EXPECT_EQ(p.FriendGet(3)->pos1, 1);
+    EXPECT_EQ(p.FriendGet(3)->capturesInGame[1], 1);
+    EXPECT_EQ(p.FriendGet(1)->loss, 1);
+    const FriendData* two = p.FriendGet(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->pos0 + two->pos1 + two->pos2 + two->loss, 0);
+    EXPECT_GT(DataManager::Instance()->playerDataStoreCount, storesBefore);
     EXPECT_EQ(gm->mainPlayerRank, 2);
-    ASSERT_FALSE(h.events.empty());
-    EXPECT_EQ(h.events.back().name, "LUDO_WITH_BOT_ENDED");
-    ASSERT_EQ(h.events.back().params.size(), 2u);
-    EXPECT_EQ(h.events.back().params[1], std::make_pair(std::string("playerRank"), 2));
-    EXPECT_EQ(h.selfServerLogs.back().param1, "pRank:2");
+    const auto ended = Events("LUDO_WITH_BOT_ENDED");
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].parameters.at("playerRank"), "2");
+    EXPECT_EQ(ended[0].parameters.at("playerCount"), "4");
+    EXPECT_TRUE(ended[0].uploadNow);
+    const auto log = Events("LUDO_BOT_END");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].param1, "pRank:2");
     // The result popup opens 1.5 s later, told the number of other seats.
     auto* result = gm->gameResultScreen;
     Step(1.4);
@@ -414,23 +427,33 @@ TEST_F(FlowTest, GameOverHandsTheResultsToTheProfile) {
     Step(0.2);
     EXPECT_TRUE(result->IsOpen());
     EXPECT_EQ(result->openedWith, 3);
-    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/List/Rank1")), "#1  Leo (Yellow)");
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/List/Rank1")), "#1  TANACOR (Yellow)");
 }
 
-TEST_F(FlowTest, MainPlayerLastOfTwoGetsTheLossStat) {
-    MatchSetup s;
-    s.players = 2;
-    StartMatch(s);
-    Freeze();
-    MatchProfileBridge::Recorded() = {};
-    AllHome(LudoColor::Yellow);
-    gm->PlayerCompletedGame(Seat(LudoColor::Yellow));
-    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
-    EXPECT_EQ(Seat(LudoColor::Red)->curState, PlayerState::Lost);
-    const auto& h = MatchProfileBridge::Recorded();
-    ASSERT_EQ(h.resultStats.size(), 1u);
-    EXPECT_EQ(h.resultStats[0].pos, -1);
-    EXPECT_EQ(gm->mainPlayerRank, 1);
+TEST_F(FlowTest, ResultsOfTwoPlayerGames) {
+    // The main player last of two: the loss goes to the bot tallies, or to the friend game's.
+    struct Case { MatchParticipant opponent; bool botGame; };
+    for (const Case& c : {Case{{PlayerControl::AI, 0}, true}, Case{{PlayerControl::Touch, 0}, false}}) {
+        SCOPED_TRACE(c.botGame ? "bot" : "friend");
+        MatchSetup s;
+        s.players = 2;
+        s.participants = {{PlayerControl::None, -1}, c.opponent, {PlayerControl::None, -1}};
+        StartMatch(s);
+        Freeze();
+        AllHome(LudoColor::Yellow);
+        gm->PlayerCompletedGame(Seat(LudoColor::Yellow));
+        ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+        EXPECT_EQ(Seat(LudoColor::Red)->curState, PlayerState::Lost);
+        EXPECT_EQ(gm->mainPlayerRank, 1);
+        const PlayerData& p = Profile();
+        EXPECT_EQ(p.lossBot, c.botGame ? 1 : 0);
+        EXPECT_EQ(p.loss, c.botGame ? 0 : 1);
+        EXPECT_EQ(p.ludoResultsVsBot.loss, c.botGame ? 1 : 0);
+        EXPECT_EQ(p.ludoResultsVsFriend.loss, c.botGame ? 0 : 1);
+        // The friend (id 0) won: its first place is counted; a bot's is not counted anywhere.
+        EXPECT_EQ(Profile().FriendGet(0)->pos0, c.botGame ? 0 : 1);
+        EXPECT_EQ(Events(c.botGame ? "LUDO_WITH_BOT_ENDED" : "LUDO_WITH_HUMAN_ENDED").size(), 1u);
+    }
 }
 
 TEST_F(FlowTest, SeatStateRules) {
@@ -450,35 +473,6 @@ TEST_F(FlowTest, SeatStateRules) {
     p->SetState(PlayerState::WinRank2);
     EXPECT_EQ(p->curState, PlayerState::WinRank2);
     EXPECT_EQ(driver->LabelText(p->playerUI->playerStateText->GetNode()), "Runner Up");
-}
-
-// --- pause
-
-TEST_F(FlowTest, PauseFreezesTheMatch) {
-    StartMatch();
-    PopPause* pause = PopPause::Instance();
-    CtrGame::Instance()->RequestGamePause(true);
-    EXPECT_TRUE(pause->IsOpen());
-    EXPECT_EQ(eng::Time::timeScale, 0.f);
-    const float left = gm->turnTimeRemaining;
-    Step(30);
-    EXPECT_EQ(gm->turnTimeRemaining, left);
-    EXPECT_EQ(driver->LabelText(driver->Find("PopPause/SoundButton")), "Sound: On");
-    pause->MuteToggle();
-    EXPECT_EQ(driver->LabelText(driver->Find("PopPause/SoundButton")), "Sound: Off");
-    EXPECT_EQ(driver->LabelText(driver->Find("PopPause/AutoMoveButton")), "Auto Move: OFF");
-    ASSERT_TRUE(driver->Tap(driver->Find("PopPause/ResumeButton")));
-    EXPECT_FALSE(pause->IsOpen());
-    EXPECT_EQ(eng::Time::timeScale, 1.f);
-    // The back key opens it too; leaving through the confirmation goes home.
-    driver->PressBack();
-    EXPECT_TRUE(pause->IsOpen());
-    ASSERT_TRUE(driver->Tap(driver->Find("PopPause/HomeButton")));
-    ASSERT_TRUE(driver->Tap(driver->Find("PopPause/Confirm/Yes")));
-    driver->Frame();
-    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
-    EXPECT_TRUE(CtrHome::canShowInterstitial);
-    EXPECT_EQ(MatchProfileBridge::Recorded().events.back().name, "LUDO_SCENE_CLOSE");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "match/MatchScene.h"
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
+#include "profile/DataManager.h"
+#include "profile/PlayerData.h"
+#include "services/AnalyticsCtr.h"
 
 struct MatchSetup {
     int players = 4;
@@ -50,9 +53,11 @@ protected:
         LudoGameManager::playerCount = s.players;
         LudoGameManager::mainPlayerColor = s.mainColor;
         LudoGameManager::simulateMainSeat = s.simulate;
-        MatchProfileBridge::SetParticipant(0, {PlayerControl::AI, 3});
-        for (size_t i = 0; i < s.participants.size() && i < 3; ++i)
+        MatchProfileBridge::SetSimulatedParticipant(0, {PlayerControl::AI, 0});
+        for (size_t i = 0; i < s.participants.size() && i < 3; ++i) {
             MatchProfileBridge::SetParticipant(static_cast<int>(i) + 1, s.participants[i]);
+            MatchProfileBridge::SetSimulatedParticipant(static_cast<int>(i) + 1, s.participants[i]);
+        }
         if (!s.boardText.empty()) {
             // The board reads its text when it builds (Start), after the load applied.
             driver->LoadScene("3_PlayLudo");
@@ -67,6 +72,16 @@ protected:
 
     void TearDown() override { driver.reset(); }
 
+    static PlayerData& Profile() { return *DataManager::Instance()->GetPlayerData(); }
+    // Progress of the configured daily challenge of this kind (-1 when none is configured).
+    static int ChallengeCount(Challenge::Type t) {
+        const auto& list = DataManager::Instance()->globalData.challengeDaily;
+        const auto& prog = Profile().challengeProgressDaily;
+        for (size_t i = 0; i < list.size() && i < prog.size(); ++i)
+            if (list[i].type == t) return prog[i].count;
+        return -1;
+    }
+    static std::vector<AnalyticsCtr::Record> Events(const std::string& name) { return AnalyticsCtr::Instance()->Find(name); }
     LudoCell* Cell(const std::string& id) const { return board->GetCellByID(id); }
     LudoPlayer* Seat(LudoColor c) const { return gm->GetPlayer(c); }
     LudoToken* Tok(LudoColor c, int i) const { return gm->GetPlayer(c)->tokens.at(static_cast<size_t>(i)); }

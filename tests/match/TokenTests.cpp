@@ -124,13 +124,14 @@ TEST_F(TokenTest, UltimateCaptureOnTheCellBeforeTheVictimsHomeColumn) {
     // Yellow waits on 7x14, the last track cell before Yellow's column; Red lands there.
     Tok(LudoColor::Yellow, 0)->PlaceOnCell(Cell("7x14"));
     Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("7x14"));
-    EXPECT_EQ(MatchProfileBridge::Recorded().ultimateCaptures, 1);
+    EXPECT_EQ(Profile().ultimateCaptureCount, 1);
+    EXPECT_EQ(Profile().ludoResultsVsBot.ultimateCaptures, 1);
     EXPECT_EQ(UICtr::instance->ultimateCaptureFXPlays, 1);
     EXPECT_TRUE(Seat(LudoColor::Red)->playerUI->ultimateCaptureIcon->ActiveSelf());
-    EXPECT_EQ(MatchProfileBridge::Recorded().challengeProgress[MatchProfileBridge::Challenge::TOKEN_KILLS], 1);
+    EXPECT_EQ(ChallengeCount(Challenge::Type::TOKEN_KILLS), 1);
     // Green capturing Blue on the same cell is an ordinary capture (7x14 leads into Yellow's column).
     Tok(LudoColor::Blue, 0)->PlaceOnCell(Cell("7x14"));
-    EXPECT_EQ(MatchProfileBridge::Recorded().ultimateCaptures, 1);
+    EXPECT_EQ(Profile().ultimateCaptureCount, 1);
     EXPECT_EQ(UICtr::instance->ultimateCaptureFXPlays, 1);
 }
 
