@@ -16,7 +16,7 @@ void RegisterAll() {
     RegisterDemoScene();
     match::RegisterMatchScene();
     match::RegisterInterimHomeScene();
-    eng::Application::startScene = "Demo";
+    eng::Application::startScene = "2_Home";
     // The data service starts with the game: a first launch creates and stores the profile.
     eng::Application::onInit = [] {
         eng::Log::debugEnabled = KSConfig::showLog();
