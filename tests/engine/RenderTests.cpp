@@ -130,6 +130,32 @@ TEST_F(RenderTest, TransformsPlaceAndTurnImages) {
     }
 }
 
+TEST_F(RenderTest, TurnedAndMirroredPicturesKeepTheirOrientation) {
+    // Four coloured quadrants: the picture must land turned, not just its rect.
+    const std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+        "<rect width=\"10\" height=\"10\" fill=\"#FF0000\"/><rect x=\"10\" width=\"10\" height=\"10\" fill=\"#00FF00\"/>"
+        "<rect y=\"10\" width=\"10\" height=\"10\" fill=\"#0000FF\"/>"
+        "<rect x=\"10\" y=\"10\" width=\"10\" height=\"10\" fill=\"#FFFFFF\"/></svg>";
+    const SpritePtr quads = Sprite::FromSvgText("quadrants", svg);
+    // Local centres of the quadrants (y up): red top-left, green top-right, blue bottom-left, white bottom-right.
+    const std::vector<std::pair<Vec2, Color>> local = {{{-100, 100}, kRed}, {{100, 100}, kGreen}, {{-100, -100}, kBlue}, {{100, -100}, kWhite}};
+    struct Case { float rotation; Vec2 scale; };
+    for (const Case& c : {Case{0, {1, 1}}, Case{90, {1, 1}}, Case{180, {1, 1}}, Case{270, {1, 1}}, Case{-90, {1, 1}},
+                          Case{90, {-1, 1}}, Case{90, {1, -1}}, Case{270, {-1, 1}}, Case{90, {1.5f, 0.75f}}, Case{30, {1, 1}}}) {
+        SCOPED_TRACE("rotation " + std::to_string(c.rotation) + " scale " + std::to_string(c.scale.x) + "," + std::to_string(c.scale.y));
+        World::Reset();
+        Node* n = World::SceneRoot()->CreateChild("Quadrants");
+        n->SetSizeDelta({400, 400});
+        n->SetRotation(c.rotation);
+        n->SetLocalScale(c.scale);
+        n->AddComponent<Image>()->SetSprite(quads);
+        const PixelBuffer px = Frame();
+        const Affine t = Affine::TRS({0, 0}, c.rotation, c.scale);
+        for (const auto& [p, colour] : local) EXPECT_TRUE(Near(At(px, t.Apply(p)), colour)) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(RenderTest, ChildrenFollowTheNodesOwnTransformRules) {
     // The renderer computes transforms top-down; they must agree with Node::LocalToWorld.
     Node* parent = Box("Parent", {-100, 200}, {500, 400}, Color::Clear());

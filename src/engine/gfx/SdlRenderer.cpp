@@ -46,6 +46,21 @@ Kind KindOf(const Component* c) {
 
 }  // namespace
 
+SdlRenderer::Turn SdlRenderer::TurnOf(const Affine& f) {
+    // Rotations by whole quarter turns leave float dust (cos 90 is not quite 0) in the matrix.
+    const float eps = 1e-5f * (std::fabs(f.a) + std::fabs(f.b) + std::fabs(f.c) + std::fabs(f.d));
+    if (std::fabs(f.b) <= eps && std::fabs(f.c) <= eps) return Turn::None;
+    if (std::fabs(f.a) <= eps && std::fabs(f.d) <= eps) return Turn::Quarter;
+    return Turn::Other;
+}
+
+SDL_FRect SdlRenderer::PixelBox(const Rect& r, const Affine& f) {
+    const Vec2 p = f.Apply({r.x, r.y}), q = f.Apply({r.xMax(), r.yMax()});
+    const float x0 = std::round(std::min(p.x, q.x)), x1 = std::round(std::max(p.x, q.x));
+    const float y0 = std::round(std::min(p.y, q.y)), y1 = std::round(std::max(p.y, q.y));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // --- creation
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std::string* error) {
@@ -343,7 +358,29 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
                            bool opaque) {
     if (!tex || tint.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
     if (opaque) SDL_SetTextureBlendMode(tex, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (f.IsAxisAligned()) {
+    const Turn turn = TurnOf(f);
+    if (turn == Turn::Quarter) {
+        // Turned by 90 or 270 degrees (a board seen from another seat): still a plain copy, of the
+        // texture turned whole, onto whole pixels. Far cheaper than a textured triangle pair.
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        SDL_FRect box = PixelBox(r, f);
+        if (box.w <= 0 || box.h <= 0) return;
+        // A copy meant to be 1:1 stays exactly 1:1 (as above): the texture's width runs down the screen.
+        const int sw = src ? src->w : texW, sh = src ? src->h : texH;
+        if (std::fabs(box.h - sw) < 1.f) box.h = static_cast<float>(sw);
+        if (std::fabs(box.w - sh) < 1.f) box.w = static_cast<float>(sh);
+        BeginDraw(opaque && tint.a == 255 && clips.empty() && box.x <= 0 && box.y <= 0 && box.x + box.w >= targetW &&
+                  box.y + box.h >= targetH);
+        // The texture's x axis runs along f's (a, b), its y axis (downwards) along -(c, d).
+        const double angle = f.b > 0 ? 90 : 270;
+        const bool flipV = f.b > 0 ? f.c < 0 : f.c > 0;
+        const SDL_FRect dst{box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
+        SDL_RenderCopyExF(ren, tex, src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        ++drawCalls;
+        return;
+    }
+    if (turn == Turn::None) {
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
         // Edges on whole pixels: neighbouring pieces (slices, tiles) meet without gaps. A copy meant
@@ -386,11 +423,9 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
 
 void SdlRenderer::FillQuad(const Rect& r, const Affine& f, SDL_Color c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
-    if (f.IsAxisAligned()) {
-        const float x0 = std::round(f.a * r.x + f.tx), x1 = std::round(f.a * r.xMax() + f.tx);
-        const float y0 = std::round(f.d * r.yMax() + f.ty), y1 = std::round(f.d * r.y + f.ty);
-        if (x0 == x1 || y0 == y1) return;
-        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    if (TurnOf(f) != Turn::Other) {  // the rect stays a rect on screen
+        const SDL_FRect dst = PixelBox(r, f);
+        if (dst.w <= 0 || dst.h <= 0) return;
         BeginDraw(c.a == 255 && clips.empty() && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= targetW && dst.y + dst.h >= targetH);
         SDL_SetRenderDrawBlendMode(ren, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(ren, c.r, c.g, c.b, c.a);

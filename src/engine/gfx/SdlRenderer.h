@@ -67,6 +67,11 @@ private:
     // A fan around pts[0]; uvs parallel to pts (ignored without a texture).
     void Fan(SDL_Texture* tex, const std::vector<Vec2>& pts, const std::vector<SDL_FPoint>& uvs, const Affine& full, SDL_Color c);
     bool Culled(const Rect& local, const Affine& full) const;
+    // How a transform turns rects: not at all (mirroring aside), by a quarter turn, otherwise.
+    enum class Turn { None, Quarter, Other };
+    static Turn TurnOf(const Affine& full);
+    // The target pixels a rect covers under a transform that keeps it a rect, edges rounded.
+    static SDL_FRect PixelBox(const Rect& local, const Affine& full);
 
     // Clip stack of RectMasks (target pixels).
     bool PushClip(const Rect& local, const Affine& full);
