@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
 
 using namespace eng;
 
@@ -351,6 +352,38 @@ TEST_F(InputRoutingTest, ButtonShowsPressedStateAndIgnoresTapsWhenNotInteractabl
     EXPECT_EQ(img->Colour(), Color(0, 0, 1, 1));
     ASSERT_TRUE(driver.Tap(n));
     EXPECT_EQ(clicks, 2);
+}
+
+// Shows a hidden node from LateUpdate (after the layout groups ran this frame), as a popup's
+// controller or a scene's start-up may.
+class LateShower : public Behaviour {
+    ENG_CLASS(LateShower, Behaviour)
+public:
+    Node* target = nullptr;
+    void LateUpdate() override {
+        if (target) target->SetActive(true);
+        target = nullptr;
+    }
+};
+
+TEST_F(InputRoutingTest, AButtonShownLateInAFrameIsLaidOutForTheNextTapAndTheRender) {
+    Node* row = World::SceneRoot()->CreateChild("Row");
+    row->SetSizeDelta({600, 100});
+    row->AddComponent<HorizontalLayoutGroup>();
+    Node* first = Box(row, "First", {200, 100});
+    Node* second = Box(row, "Second", {200, 100});
+    int clicks = 0;
+    second->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+    second->SetActive(false);
+    driver.Frame();
+    first->SetActive(false);  // the row now starts with the second button
+    World::SceneRoot()->CreateChild("Shower")->AddComponent<LateShower>()->target = second;
+    driver.Frame();
+    ASSERT_TRUE(second->ActiveInHierarchy());
+    // Laid out at the row's left edge before anything can see it.
+    EXPECT_FLOAT_EQ(second->LocalToWorld().Apply(second->LocalRect().Center()).x, -200.f);
+    driver.TapAt({-200, 0});
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

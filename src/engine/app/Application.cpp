@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/Input.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -179,6 +180,8 @@ void Application::Frame(float realDelta) {
     // 6. scene load, 7. destroyed objects
     SceneManager::ApplyPendingLoad();
     World::FlushDestroyed();
+    // Layouts changed after their LateUpdate are brought up to date before anything is drawn.
+    LayoutGroup::RefreshAll();
     // 8. render when something changed
     if (s.renderer) s.renderer->RenderFrame(false);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace eng {
 
@@ -208,6 +209,12 @@ void Input::Dispatch() {
     // Handlers may queue more input; that waits for the next frame.
     std::vector<Queued> events = std::move(s.queue);
     s.queue.clear();
+    // A pointer lands on what is laid out now (changes made since the last frame included).
+    for (const Queued& q : events)
+        if (q.kind == Queued::Kind::Down || q.kind == Queued::Kind::Move || q.kind == Queued::Kind::Up) {
+            LayoutGroup::RefreshIfChanged();
+            break;
+        }
     for (size_t i = 0; i < events.size(); ++i) {
         const Queued& q = events[i];
         switch (q.kind) {

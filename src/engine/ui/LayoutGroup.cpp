@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/World.h"
 #include "engine/ui/Label.h"
 
 namespace eng {
@@ -32,9 +33,78 @@ LayoutGroup* NestedGroup(const Node* n) {
     return nullptr;
 }
 
+// Enabled groups and fitters, each with the flag that says it is listed.
+struct Listed {
+    Ref<Behaviour> ref;
+    bool* flag;
+};
+std::vector<Listed>& Enlisted() {
+    static std::vector<Listed> list;
+    return list;
+}
+
+// Both roots and their stamps when the layouts were last known to be up to date.
+struct Settled {
+    const Node* scene = nullptr;
+    const Node* persistent = nullptr;
+    uint64_t sceneStamp = 0, persistentStamp = 0;
+    bool Same() const {
+        const Node* s = World::SceneRoot();
+        const Node* p = World::PersistentRoot();
+        return s == scene && p == persistent && s->SubtreeStamp() == sceneStamp && p->SubtreeStamp() == persistentStamp;
+    }
+    void Take() {
+        scene = World::SceneRoot();
+        persistent = World::PersistentRoot();
+        sceneStamp = scene->SubtreeStamp();
+        persistentStamp = persistent->SubtreeStamp();
+    }
+};
+Settled& LastSettled() {
+    static Settled s;
+    return s;
+}
+
 }  // namespace
 
 // --- LayoutGroup
+
+void LayoutGroup::Enlist(Behaviour* b, bool* listed) {
+    if (*listed) return;
+    *listed = true;
+    Enlisted().push_back({Ref<Behaviour>(b), listed});
+}
+
+void LayoutGroup::RefreshIfChanged() {
+    if (!LastSettled().Same()) RefreshAll();
+}
+
+void LayoutGroup::RefreshAll() {
+    auto& list = Enlisted();
+    // Drop what was destroyed or disabled (it enlists again when enabled); a refresh may enable
+    // more, which waits for the next call.
+    std::vector<Ref<Behaviour>> now;
+    now.reserve(list.size());
+    size_t keep = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i].ref.Get();
+        if (!b || !b->IsActiveAndEnabled()) {
+            if (b) *list[i].flag = false;
+            continue;
+        }
+        now.push_back(list[i].ref);
+        list[keep++] = list[i];
+    }
+    list.resize(keep);
+    for (const auto& r : now)
+        if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled()) b->LateUpdate();
+    LastSettled().Take();
+}
+
+void LayoutGroup::OnEnable() {
+    dirty = true;
+    Enlist(this, &listed);
+}
 
 std::vector<Node*> LayoutGroup::LayoutChildren() const {
     std::vector<Node*> out;
@@ -374,6 +444,8 @@ uint64_t ContentSizeFitter::Signature() const {
     }
     return h.h;
 }
+
+void ContentSizeFitter::OnEnable() { LayoutGroup::Enlist(this, &listed); }
 
 void ContentSizeFitter::LateUpdate() {
     Node* n = GetNode();

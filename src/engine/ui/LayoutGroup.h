@@ -2,8 +2,8 @@
 // Layout groups place the active children of their node: in a row, in a column or in a grid. They
 // set each child's anchors to the container's top-left corner and its position (and, where they
 // control it, its size), keeping the child's pivot. A group lays out again in LateUpdate when its
-// children, their sizes or its own size changed (a cheap signature, not a walk of the subtree);
-// LayoutNow() does it at once. A group can also resize its own node to its content (what a
+// children, their sizes or its own size changed (a cheap signature, not a walk of the subtree),
+// and again before the frame is drawn (RefreshAll); LayoutNow() does it at once. A group can also resize its own node to its content (what a
 // scroll view's content needs).
 #include <cstdint>
 #include <vector>
@@ -49,8 +49,15 @@ public:
     Vec2 PreferredSize() const;
     Vec2 FlexibleSize() const;
 
-    void OnEnable() override { dirty = true; }
+    void OnEnable() override;
     void LateUpdate() override;
+
+    // Brings every enabled group and fitter whose content changed up to date now. The frame runs
+    // it before drawing and before routing a tap, so that what was shown late in a frame (a scene
+    // just loaded, a node shown from LateUpdate) is drawn and hit where it will stay.
+    static void RefreshAll();
+    // The same, skipped when no node changed since the last RefreshAll.
+    static void RefreshIfChanged();
 
 protected:
     // Totals for one axis (0 = x, 1 = y), padding included.
@@ -72,7 +79,10 @@ protected:
     uint64_t Signature() const;
 
 private:
+    friend class ContentSizeFitter;
+    static void Enlist(Behaviour* b, bool* listed);
     bool dirty = true;
+    bool listed = false;  // in the list RefreshAll walks
     uint64_t lastSignature = 0;
 };
 
@@ -143,12 +153,14 @@ public:
     LayoutGroup::FitMode verticalFit = LayoutGroup::FitMode::Unconstrained;
 
     void FitNow();
+    void OnEnable() override;
     void LateUpdate() override;
 
 private:
     uint64_t Signature() const;
     uint64_t lastSignature = 0;
     bool fitted = false;
+    bool listed = false;
 };
 
 }  // namespace eng
