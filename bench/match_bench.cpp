@@ -1,7 +1,7 @@
 // CPU time of one complete four-bot Ludo match played headless at 1/60 s steps (target <= 100 ms),
 // of building the match scene from its board description (target <= 5 ms), and of drawing a busy
 // match frame offscreen (the board, 16 tokens hopping, four seat panels, ~50 labels; target <= 1 ms,
-// aiming at 0.5 ms).
+// aiming at 0.5 ms), and of the same frame drawn whole (as right after a scene change).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -92,10 +92,13 @@ int CountLabels(const Node* n) {
     return c;
 }
 
-// A match in full swing: bots have played a minute, every seat panel is lit, all 16 tokens hop.
+// A match in full swing: bots have played a minute, every seat panel is lit, all 16 tokens hop and
+// the four turn timers run down.
 void BM_RenderBusyMatchFrame(benchmark::State& state) {
-    // 0: cells drawn, 1: cells cached, 2: cells drawn with the board unturned (main colour Blue).
+    // 0: cells drawn, 1: cells cached, 2: cells drawn with the board unturned (main colour Blue),
+    // 3: as 0 but the whole frame drawn every time (what the first frame of a scene costs).
     const bool cacheCells = state.range(0) == 1;
+    const bool whole = state.range(0) == 3;
     const LudoColor main = state.range(0) == 2 ? LudoColor::Blue : LudoColor::Red;
     StartHeadless();
     constexpr int kW = 540, kH = 960;
@@ -127,6 +130,9 @@ void BM_RenderBusyMatchFrame(benchmark::State& state) {
         if (p->diceIcon) p->diceIcon->GetNode()->SetActive(true);
         if (p->diceNumber) p->diceNumber->SetText("5");
     }
+    std::vector<Image*> timers;
+    for (PlayerUICtr* p : {ui->playerUIBL, ui->playerUIBR, ui->playerUITR, ui->playerUITL})
+        if (p->timerBar) timers.push_back(p->timerBar);
     const int labels = CountLabels(World::SceneRoot());
     r->RenderFrame(true);  // rasterise sprites and text once
     const long redrawsBefore = r->stats.cacheRedraws;
@@ -135,20 +141,24 @@ void BM_RenderBusyMatchFrame(benchmark::State& state) {
         phase += 0.16f;
         for (size_t i = 0; i < jumpers.size(); ++i)
             jumpers[i]->SetAnchoredPosition({0, 26.f * std::fabs(std::sin(phase + 0.4f * float(i)))});
+        for (Image* t : timers) t->SetFillAmount(0.5f + 0.5f * std::sin(phase * 0.1f));  // the turn timers run
+        if (whole) r->Invalidate(false);
         r->RenderFrame(true);
     }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["issued"] = double(r->stats.lastIssued);
+    state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
     state.counters["labels"] = labels;
     state.counters["cache_redraws"] = double(r->stats.cacheRedraws - redrawsBefore);
-    state.counters["target_ms"] = 1;
+    if (!whole) state.counters["target_ms"] = 1;
     state.SetLabel(std::string("driver=") + r->DriverName() + (cacheCells ? " cells cached" : " cells drawn") +
                    (main == LudoColor::Blue ? ", board unturned" : ", board turned 90") +
-                   "; target <= 1 ms (aim 0.5 ms); " + Cores());
+                   (whole ? ", whole frame each time; no target" : "; target <= 1 ms (aim 0.5 ms)") + "; " + Cores());
     r.reset();
     LudoGameManager::simulateMainSeat = false;
     Application::Reset();
 }
-BENCHMARK(BM_RenderBusyMatchFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RenderBusyMatchFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

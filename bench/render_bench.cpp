@@ -1,6 +1,6 @@
 // Frame cost of the offscreen software renderer at 540 x 960: 300 sprites and 50 labels drawn
-// every iteration (also with 20 of the sprites turned), a frame where one label changes, and a
-// frame where nothing changed.
+// whole every iteration, as after a scene change (also with 20 of the sprites turned), a frame
+// where one label changes (only its pixels are drawn again), and a frame where nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -75,7 +75,10 @@ void BM_Render300Sprites50LabelsForced(benchmark::State& state) {
     if (!r) { state.SkipWithError("no offscreen renderer"); return; }
     BuildScene();
     r->RenderFrame(true);  // rasterise sprites and text once
-    for (auto _ : state) r->RenderFrame(true);
+    for (auto _ : state) {
+        r->Invalidate(false);  // the whole frame, not just what changed
+        r->RenderFrame(true);
+    }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
     state.counters["target_ms"] = 2;
     state.SetLabel(Describe(*r, "target <= 2 ms per frame"));
@@ -90,7 +93,10 @@ void BM_Render300Sprites50Labels20TurnedForced(benchmark::State& state) {
     if (!r) { state.SkipWithError("no offscreen renderer"); return; }
     BuildScene(true);
     r->RenderFrame(true);
-    for (auto _ : state) r->RenderFrame(true);
+    for (auto _ : state) {
+        r->Invalidate(false);
+        r->RenderFrame(true);
+    }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
     state.SetLabel(Describe(*r, "no target (software triangles); a window uses the GPU"));
     r.reset();
@@ -109,6 +115,8 @@ void BM_RenderOneLabelChanges(benchmark::State& state) {
         r->RenderFrame(false);
     }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["issued"] = double(r->stats.lastIssued);
+    state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
     state.counters["target_ms"] = 2;
     state.SetLabel(Describe(*r, "target <= 2 ms per frame"));
     r.reset();

@@ -138,21 +138,34 @@ TEST_F(RenderTest, TurnedAndMirroredPicturesKeepTheirOrientation) {
         "<rect y=\"10\" width=\"10\" height=\"10\" fill=\"#0000FF\"/>"
         "<rect x=\"10\" y=\"10\" width=\"10\" height=\"10\" fill=\"#FFFFFF\"/></svg>";
     const SpritePtr quads = Sprite::FromSvgText("quadrants", svg);
+    // The same picture cut in nine, its corners the four quadrants: each piece turns on its own.
+    std::string bordered = svg;
+    bordered.insert(bordered.find(" width="), " data-border=\"10 10 10 10\"");
+    const SpritePtr sliced = Sprite::FromSvgText("quadrants sliced", bordered);
+    ASSERT_TRUE(sliced->HasBorder());
     // Local centres of the quadrants (y up): red top-left, green top-right, blue bottom-left, white bottom-right.
     const std::vector<std::pair<Vec2, Color>> local = {{{-100, 100}, kRed}, {{100, 100}, kGreen}, {{-100, -100}, kBlue}, {{100, -100}, kWhite}};
     struct Case { float rotation; Vec2 scale; };
     for (const Case& c : {Case{0, {1, 1}}, Case{90, {1, 1}}, Case{180, {1, 1}}, Case{270, {1, 1}}, Case{-90, {1, 1}},
                           Case{90, {-1, 1}}, Case{90, {1, -1}}, Case{270, {-1, 1}}, Case{90, {1.5f, 0.75f}}, Case{30, {1, 1}}}) {
         SCOPED_TRACE("rotation " + std::to_string(c.rotation) + " scale " + std::to_string(c.scale.x) + "," + std::to_string(c.scale.y));
-        World::Reset();
-        Node* n = World::SceneRoot()->CreateChild("Quadrants");
-        n->SetSizeDelta({400, 400});
-        n->SetRotation(c.rotation);
-        n->SetLocalScale(c.scale);
-        n->AddComponent<Image>()->SetSprite(quads);
-        const PixelBuffer px = Frame();
-        const Affine t = Affine::TRS({0, 0}, c.rotation, c.scale);
-        for (const auto& [p, colour] : local) EXPECT_TRUE(Near(At(px, t.Apply(p)), colour)) << p.x << "," << p.y;
+        for (const bool slice : {false, true}) {
+            SCOPED_TRACE(slice ? "sliced" : "simple");
+            World::Reset();
+            Node* n = World::SceneRoot()->CreateChild("Quadrants");
+            n->SetSizeDelta({400, 400});
+            n->SetRotation(c.rotation);
+            n->SetLocalScale(c.scale);
+            auto* img = n->AddComponent<Image>();
+            img->SetSprite(slice ? sliced : quads);
+            if (slice) {
+                img->SetType(Image::Type::Sliced);
+                img->pixelsPerUnitMultiplier = 20;  // corners of 200 x 200: the whole rect
+            }
+            const PixelBuffer px = Frame();
+            const Affine t = Affine::TRS({0, 0}, c.rotation, c.scale);
+            for (const auto& [p, colour] : local) EXPECT_TRUE(Near(At(px, t.Apply(p)), colour)) << p.x << "," << p.y;
+        }
     }
 }
 
@@ -382,6 +395,82 @@ TEST_F(RenderTest, AFrameWithNothingChangedDrawsNothing) {
     PixelBuffer px = Frame();
     EXPECT_EQ(px.width, 300);  // the target follows the screen
     EXPECT_EQ(px.height, 500);
+}
+
+// A frame drawn over the last one (only where something changed) must equal the same frame drawn
+// from scratch, whatever changed.
+TEST_F(RenderTest, RedrawingOnlyWhatChangedMatchesDrawingEverything) {
+    Box("Backdrop", {0, 0}, {1080, 1920}, Color(0.2f, 0.3f, 0.4f, 1));
+    Node* a = Box("A", {-200, 300}, {300, 300}, Color(1, 0, 0, 0.6f), nullptr, "UI/RoundedRect");
+    Node* b = Box("B", {-100, 200}, {300, 300}, Color(0, 1, 0, 0.6f), nullptr, "UI/Circle");
+    Node* turned = Box("Turned", {250, 400}, {200, 120}, Color(1, 1, 0, 1), nullptr, "UI/Panel");
+    turned->SetRotation(30);
+    Node* quarter = Box("Quarter", {250, 0}, {200, 120}, Color(1, 0.5f, 0, 1), nullptr, "UI/Button");
+    quarter->SetRotation(90);
+    Node* masked = Box("Masked", {0, -300}, {400, 200}, Color(0, 0, 0, 0.5f));
+    masked->AddComponent<RectMask>();
+    Node* inside = Box("Inside", {150, 0}, {200, 200}, kWhite, masked, "UI/Circle");
+    Node* cached = Box("Cached", {-250, -600}, {300, 300}, kBlue);
+    cached->cacheSubtree = true;
+    Node* cell = Box("Cell", {0, 0}, {100, 100}, kRed, cached);
+    Node* text = World::SceneRoot()->CreateChild("Text");
+    text->SetSizeDelta({600, 120});
+    text->SetAnchoredPosition({0, 700});
+    auto* label = text->AddComponent<Label>();
+    label->SetText("Roll the dice!");
+    label->SetFontSize(60);
+    Node* fill = Box("Fill", {300, -600}, {200, 200}, kGreen);
+    fill->GetComponent<Image>()->SetType(Image::Type::Filled);
+    fill->GetComponent<Image>()->SetFillMethod(Image::FillMethod::Radial360);
+    fill->GetComponent<Image>()->SetFillAmount(0.3f);
+    Frame();
+
+    struct Change { const char* name; std::function<void()> apply; bool small; };
+    const std::vector<Change> changes = {
+        {"moved", [&] { a->SetAnchoredPosition({-190, 280}); }, true},
+        {"recoloured", [&] { b->GetComponent<Image>()->SetColor(Color(0, 0, 1, 0.4f)); }, true},
+        {"reordered", [&] { a->SetAsLastSibling(); }, true},
+        {"turned further", [&] { turned->SetRotation(47); }, true},
+        {"quarter turned back", [&] { quarter->SetRotation(270); }, true},
+        {"moved inside a mask", [&] { inside->SetAnchoredPosition({60, 20}); }, true},
+        {"cached child changed", [&] { cell->SetAnchoredPosition({50, -50}); }, true},
+        {"text changed", [&] { label->SetText("Your turn"); }, true},
+        {"fill grew", [&] { fill->GetComponent<Image>()->SetFillAmount(0.8f); }, true},
+        {"hidden", [&] { b->SetActive(false); }, true},
+        {"added", [&] { Box("New", {0, 0}, {120, 120}, Color(1, 0, 1, 0.5f), nullptr, "UI/Star"); }, true},
+        {"destroyed", [&] { World::SceneRoot()->Find("New")->Destroy(); World::FlushDestroyed(); }, true},
+        {"backdrop recoloured", [&] { World::SceneRoot()->Find("Backdrop")->GetComponent<Image>()->SetColor(kBlack); }, false},
+    };
+    const long whole = 270L * 480L;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        const PixelBuffer part = Frame();
+        if (c.small) {
+            EXPECT_LT(renderer->stats.lastDamagedPixels, whole / 2);
+        }
+        RenderConfig rc;
+        rc.width = 270;
+        rc.height = 480;
+        rc.offscreen = true;
+        std::string err;
+        auto fresh = CreateSdlRenderer(rc, &err);
+        ASSERT_TRUE(fresh) << err;
+        PixelBuffer all;
+        ASSERT_TRUE(fresh->ReadPixels(&all));
+        ASSERT_EQ(part.pixels.size(), all.pixels.size());
+        int differ = 0;
+        for (size_t i = 0; i < all.pixels.size(); ++i) {
+            const uint32_t p = part.pixels[i], q = all.pixels[i];
+            for (int sh = 0; sh < 24; sh += 8)
+                if (std::abs(int((p >> sh) & 255) - int((q >> sh) & 255)) > 2) { ++differ; break; }
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    // Nothing changed: a forced frame clears and draws nothing.
+    renderer->RenderFrame(true);
+    EXPECT_EQ(renderer->stats.lastDamagedPixels, 0);
+    EXPECT_EQ(renderer->stats.lastIssued, 0);
 }
 
 TEST_F(RenderTest, CountsDrawCallsAndCullsWhatIsOffScreen) {

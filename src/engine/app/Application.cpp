@@ -61,6 +61,9 @@ void PollSdlEvents() {
                 else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::KeyReturn();
                 break;
             case SDL_TEXTINPUT: Input::TextInput(e.text.text); break;
+            // The platform threw away what the renderer drew (or every texture it held).
+            case SDL_RENDER_TARGETS_RESET: if (S().renderer) S().renderer->Invalidate(false); break;
+            case SDL_RENDER_DEVICE_RESET: if (S().renderer) S().renderer->Invalidate(true); break;
             case SDL_APP_WILLENTERBACKGROUND: App::PostPause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: App::PostPause(false); break;
             case SDL_WINDOWEVENT:

@@ -20,7 +20,9 @@ struct RenderConfig {
 struct RenderStats {
     long framesDrawn = 0;     // frames that drew
     long framesSkipped = 0;   // frames with nothing changed
-    long lastDrawCalls = 0;   // primitives issued by the last drawn frame
+    long lastDrawCalls = 0;   // primitives the last drawn frame is made of
+    long lastIssued = 0;      // primitives it sent to the target (only those over changed pixels)
+    long lastDamagedPixels = 0;  // target pixels it cleared and drew again
     long cacheRedraws = 0;    // cached subtrees drawn again into their texture
 };
 
@@ -48,6 +50,9 @@ public:
     // Draws the current state and reads it back. False (and a log line) on failure.
     virtual bool ReadPixels(PixelBuffer* out);
     virtual bool HasWindow() const { return false; }
+    // What was drawn is gone (the platform reset its render targets, or every texture): the next
+    // frame draws everything again.
+    virtual void Invalidate(bool /*texturesLost*/) {}
     RenderStats stats;
 };
 

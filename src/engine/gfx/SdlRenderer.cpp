@@ -136,6 +136,13 @@ void SdlRenderer::ReleaseTextures() {
     for (auto& [k, e] : sprites) SDL_DestroyTexture(e.tex);
     for (auto& [k, e] : texts) if (e.tex) SDL_DestroyTexture(e.tex);
     for (auto& [k, e] : caches) SDL_DestroyTexture(e.tex);
+    if (canvas) SDL_DestroyTexture(canvas);
+    canvas = nullptr;
+    for (auto& [k, e] : turned) SDL_DestroyTexture(e.tex);
+    turned.clear();
+    texVersions.clear();
+    prevOps.clear();
+    fullRedraw = true;
     sprites.clear();
     texts.clear();
     caches.clear();
@@ -170,7 +177,33 @@ bool SdlRenderer::FollowScreenSize() {
     }
     targetW = w;
     targetH = h;
+    // A window's back buffer is not kept between frames: the frame is drawn into a canvas texture
+    // that is, so that a frame redraws only what changed. Without one, every frame draws whole.
+    if (!canvasFailed && (!canvas || canvasW != w || canvasH != h)) {
+        if (canvas) {
+            ForgetTexture(canvas);
+            SDL_DestroyTexture(canvas);
+        }
+        canvas = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!canvas) {
+            canvasFailed = true;
+            LOG_WARN("Renderer: no canvas texture (" << SDL_GetError() << "); every frame is drawn whole");
+        }
+        canvasW = w;
+        canvasH = h;
+        fullRedraw = true;
+    }
     return true;
+}
+
+void SdlRenderer::Invalidate(bool texturesLost) {
+    if (texturesLost) {
+        ReleaseTextures();
+    } else {
+        for (auto& [k, e] : caches) e.stamp = 0;  // target textures lost their pixels
+    }
+    fullRedraw = true;
+    drawnOnce = false;
 }
 
 // --- frame
@@ -204,7 +237,16 @@ bool SdlRenderer::RenderFrame(bool force) {
     return true;
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(ren); }
+void SdlRenderer::Present() {
+    if (canvas) {
+        // The frame is kept in the canvas; the window gets a copy of all of it.
+        SDL_SetRenderTarget(ren, nullptr);
+        SDL_RenderSetClipRect(ren, nullptr);
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(ren, canvas, nullptr, nullptr);
+    }
+    SDL_RenderPresent(ren);
+}
 
 void SdlRenderer::DrawAll() {
     FontCache::Trim();
@@ -212,9 +254,9 @@ void SdlRenderer::DrawAll() {
     drawCalls = 0;
     clips.clear();
     clipEmpty = false;
-    SDL_SetRenderTarget(ren, nullptr);
+    BeginOps();
+    SDL_SetRenderTarget(ren, canvas);
     SDL_RenderSetClipRect(ren, nullptr);
-    clearPending = true;
 
     // Canvas (y up, origin at the centre) to target pixels (y down).
     const float s = Screen::scale;
@@ -230,7 +272,7 @@ void SdlRenderer::DrawAll() {
         rd.alpha = 1;
         Walk(top, ChildDraw(top, rd, root->Pivot()), true);
     }
-    BeginDraw(false);
+    Composite();
     TrimSpriteCache();
     if (frame % 120 == 0) SweepUnused();
     stats.lastDrawCalls = drawCalls;
@@ -323,22 +365,12 @@ void SdlRenderer::PopClip() {
 
 void SdlRenderer::ApplyClip() {
     clipEmpty = !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0);
+    if (immediate == 0) return;  // the frame's own ops carry their clip
     if (clips.empty()) SDL_RenderSetClipRect(ren, nullptr);
     else if (!clipEmpty) SDL_RenderSetClipRect(ren, &clips.back());
 }
 
-// --- primitives
-
-void SdlRenderer::BeginDraw(bool coversTarget) {
-    if (!clearPending) return;
-    clearPending = false;
-    if (coversTarget) return;  // a full-screen opaque background: clearing first would be wasted
-    SDL_RenderSetClipRect(ren, nullptr);
-    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-    SDL_RenderClear(ren);
-    ApplyClip();
-}
+// --- primitives: each becomes one Op of the frame (see SdlRendererFrame.cpp)
 
 bool SdlRenderer::Culled(const Rect& r, const Affine& f) const {
     if (clipEmpty) return true;
@@ -357,35 +389,51 @@ bool SdlRenderer::Culled(const Rect& r, const Affine& f) const {
 void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int texH, const Rect& r, const Affine& f, SDL_Color tint,
                            bool opaque) {
     if (!tex || tint.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
-    if (opaque) SDL_SetTextureBlendMode(tex, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Op op;
+    op.tex = tex;
+    op.color = tint;
+    if (src) {
+        op.src = *src;
+        op.hasSrc = true;
+    }
+    if (opaque) op.blend = tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    else SDL_GetTextureBlendMode(tex, &op.blend);
+    const int sw = src ? src->w : texW, sh = src ? src->h : texH;
     const Turn turn = TurnOf(f);
     if (turn == Turn::Quarter) {
         // Turned by 90 or 270 degrees (a board seen from another seat): still a plain copy, of the
         // texture turned whole, onto whole pixels. Far cheaper than a textured triangle pair.
-        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(tex, tint.a);
         SDL_FRect box = PixelBox(r, f);
         if (box.w <= 0 || box.h <= 0) return;
-        // A copy meant to be 1:1 stays exactly 1:1 (as above): the texture's width runs down the screen.
-        const int sw = src ? src->w : texW, sh = src ? src->h : texH;
+        // A copy meant to be 1:1 stays exactly 1:1 (as below): the texture's width runs down the screen.
         if (std::fabs(box.h - sw) < 1.f) box.h = static_cast<float>(sw);
         if (std::fabs(box.w - sh) < 1.f) box.w = static_cast<float>(sh);
-        BeginDraw(opaque && tint.a == 255 && clips.empty() && box.x <= 0 && box.y <= 0 && box.x + box.w >= targetW &&
-                  box.y + box.h >= targetH);
         // The texture's x axis runs along f's (a, b), its y axis (downwards) along -(c, d).
-        const double angle = f.b > 0 ? 90 : 270;
+        const int angle = f.b > 0 ? 90 : 270;
         const bool flipV = f.b > 0 ? f.c < 0 : f.c > 0;
-        const SDL_FRect dst{box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
-        SDL_RenderCopyExF(ren, tex, src, &dst, angle, nullptr, flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        ++drawCalls;
+        if (SDL_Texture* t = TurnedTexture(tex, texW, texH, angle, flipV)) {
+            // The source rect, turned the same way (x, y, w, h of a texW x texH texture).
+            op.tex = t;
+            if (src) {
+                const SDL_Rect& q = *src;
+                if (angle == 90) op.src = flipV ? SDL_Rect{q.y, q.x, q.h, q.w} : SDL_Rect{texH - q.y - q.h, q.x, q.h, q.w};
+                else op.src = flipV ? SDL_Rect{texH - q.y - q.h, texW - q.x - q.w, q.h, q.w} : SDL_Rect{q.y, texW - q.x - q.w, q.h, q.w};
+            }
+            op.kind = Op::Copy;
+            op.dst = box;
+            Emit(op, box);
+            return;
+        }
+        op.kind = Op::CopyEx;
+        op.angle = angle;
+        op.flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        op.dst = {box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
+        Emit(op, box);
         return;
     }
     if (turn == Turn::None) {
-        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(tex, tint.a);
         // Edges on whole pixels: neighbouring pieces (slices, tiles) meet without gaps. A copy meant
         // to be 1:1 stays exactly 1:1 (a stretched blit is slower and softer).
-        const int sw = src ? src->w : texW, sh = src ? src->h : texH;
         const float fx0 = f.a * r.x + f.tx, fx1 = f.a * r.xMax() + f.tx;
         const float fy0 = f.d * r.yMax() + f.ty, fy1 = f.d * r.y + f.ty;  // top edge first (y down)
         const float x0 = std::round(fx0), y0 = std::round(fy0);
@@ -393,19 +441,13 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
         if (std::fabs(std::fabs(fx1 - fx0) - sw) < 0.5f) x1 = x0 + (fx1 >= fx0 ? sw : -sw);
         if (std::fabs(std::fabs(fy1 - fy0) - sh) < 0.5f) y1 = y0 + (fy1 >= fy0 ? sh : -sh);
         if (x0 == x1 || y0 == y1) return;
-        SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
-        BeginDraw(opaque && tint.a == 255 && clips.empty() && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= targetW &&
-                  dst.y + dst.h >= targetH);
-        const int flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
-        if (flip) SDL_RenderCopyExF(ren, tex, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        else SDL_RenderCopyF(ren, tex, src, &dst);
-        ++drawCalls;
+        op.dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        op.flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
+        op.kind = op.flip ? Op::CopyEx : Op::Copy;
+        Emit(op, op.dst);
         return;
     }
-    // Rotated or skewed: a textured quad with the whole transform.
-    BeginDraw(false);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    // Turned or skewed: a textured quad with the whole transform, tinted through its vertices.
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (src && texW > 0 && texH > 0) {
         u0 = static_cast<float>(src->x) / texW;
@@ -414,55 +456,51 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
         v1 = static_cast<float>(src->y + src->h) / texH;
     }
     const Vec2 bl = f.Apply({r.x, r.y}), br = f.Apply({r.xMax(), r.y}), tl = f.Apply({r.x, r.yMax()}), tr = f.Apply({r.xMax(), r.yMax()});
-    const SDL_Vertex v[4] = {{{tl.x, tl.y}, tint, {u0, v0}}, {{tr.x, tr.y}, tint, {u1, v0}},
-                             {{br.x, br.y}, tint, {u1, v1}}, {{bl.x, bl.y}, tint, {u0, v1}}};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(ren, tex, v, 4, idx, 6);
-    ++drawCalls;
+    op.kind = Op::Geometry;
+    op.hasSrc = false;
+    AddGeometry(&op, {{{tl.x, tl.y}, tint, {u0, v0}}, {{tr.x, tr.y}, tint, {u1, v0}}, {{br.x, br.y}, tint, {u1, v1}}, {{bl.x, bl.y}, tint, {u0, v1}}},
+                {0, 1, 2, 0, 2, 3});
 }
 
 void SdlRenderer::FillQuad(const Rect& r, const Affine& f, SDL_Color c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
+    Op op;
+    op.color = c;
     if (TurnOf(f) != Turn::Other) {  // the rect stays a rect on screen
-        const SDL_FRect dst = PixelBox(r, f);
-        if (dst.w <= 0 || dst.h <= 0) return;
-        BeginDraw(c.a == 255 && clips.empty() && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= targetW && dst.y + dst.h >= targetH);
-        SDL_SetRenderDrawBlendMode(ren, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(ren, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(ren, &dst);
-        ++drawCalls;
+        op.dst = PixelBox(r, f);
+        if (op.dst.w <= 0 || op.dst.h <= 0) return;
+        op.kind = Op::Fill;
+        op.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        Emit(op, op.dst);
         return;
     }
     const Vec2 bl = f.Apply({r.x, r.y}), br = f.Apply({r.xMax(), r.y}), tl = f.Apply({r.x, r.yMax()}), tr = f.Apply({r.xMax(), r.yMax()});
-    BeginDraw(false);
-    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
-    const SDL_Vertex v[4] = {{{tl.x, tl.y}, c, {0, 0}}, {{tr.x, tr.y}, c, {0, 0}}, {{br.x, br.y}, c, {0, 0}}, {{bl.x, bl.y}, c, {0, 0}}};
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(ren, nullptr, v, 4, idx, 6);
-    ++drawCalls;
+    op.kind = Op::Geometry;
+    op.blend = SDL_BLENDMODE_BLEND;
+    AddGeometry(&op, {{{tl.x, tl.y}, c, {0, 0}}, {{tr.x, tr.y}, c, {0, 0}}, {{br.x, br.y}, c, {0, 0}}, {{bl.x, bl.y}, c, {0, 0}}},
+                {0, 1, 2, 0, 2, 3});
 }
 
 void SdlRenderer::Fan(SDL_Texture* tex, const std::vector<Vec2>& pts, const std::vector<SDL_FPoint>& uvs, const Affine& f, SDL_Color c) {
     if (pts.size() < 3 || c.a == 0 || clipEmpty) return;
-    BeginDraw(false);
-    if (!tex) SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
-    verts.clear();
-    indices.clear();
+    Op op;
+    op.kind = Op::Geometry;
+    op.tex = tex;
+    op.color = c;
+    op.blend = SDL_BLENDMODE_BLEND;
+    if (tex) SDL_GetTextureBlendMode(tex, &op.blend);
+    fanVerts.clear();
+    fanIndices.clear();
     for (size_t i = 0; i < pts.size(); ++i) {
         const Vec2 p = f.Apply(pts[i]);
-        verts.push_back({{p.x, p.y}, c, tex && i < uvs.size() ? uvs[i] : SDL_FPoint{0, 0}});
+        fanVerts.push_back({{p.x, p.y}, c, tex && i < uvs.size() ? uvs[i] : SDL_FPoint{0, 0}});
     }
     for (size_t i = 1; i + 1 < pts.size(); ++i) {
-        indices.push_back(0);
-        indices.push_back(static_cast<int>(i));
-        indices.push_back(static_cast<int>(i + 1));
+        fanIndices.push_back(0);
+        fanIndices.push_back(static_cast<int>(i));
+        fanIndices.push_back(static_cast<int>(i + 1));
     }
-    if (tex) {
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    }
-    SDL_RenderGeometry(ren, tex, verts.data(), static_cast<int>(verts.size()), indices.data(), static_cast<int>(indices.size()));
-    ++drawCalls;
+    AddGeometry(&op, fanVerts, fanIndices);
 }
 
 // --- read back
@@ -533,14 +571,27 @@ void SdlRenderer::SweepUnused() {
     const uint64_t old = frame > 600 ? frame - 600 : 0;
     for (auto it = texts.begin(); it != texts.end();) {
         if (it->second.lastFrame < old) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex) {
+                ForgetTexture(it->second.tex);
+                SDL_DestroyTexture(it->second.tex);
+            }
             it = texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = turned.begin(); it != turned.end();) {
+        if (it->second.lastFrame < old) {
+            ForgetTexture(it->second.tex);
+            SDL_DestroyTexture(it->second.tex);
+            it = turned.erase(it);
         } else {
             ++it;
         }
     }
     for (auto it = caches.begin(); it != caches.end();) {
         if (it->second.lastFrame < old) {
+            ForgetTexture(it->second.tex);
             SDL_DestroyTexture(it->second.tex);
             it = caches.erase(it);
         } else {
@@ -560,6 +611,7 @@ void SdlRenderer::DrawCached(Node* n, const Draw& d) {
     CacheTex& e = caches[ObjectKey(n)];
     e.lastFrame = frame;
     if (e.tex && (e.w != tw || e.h != th)) {
+        ForgetTexture(e.tex);
         SDL_DestroyTexture(e.tex);
         e.tex = nullptr;
     }
@@ -588,7 +640,7 @@ void SdlRenderer::DrawCached(Node* n, const Draw& d) {
     }
     if (e.stamp != sig || e.kx != kx || e.ky != ky || !(e.rect == r)) {
         ++stats.cacheRedraws;
-        BeginDraw(false);  // the screen's clear must not land in the cache texture
+        ++immediate;  // drawn into the texture now, not kept as ops of the frame
         SDL_Texture* prevTarget = SDL_GetRenderTarget(ren);
         const std::vector<SDL_Rect> savedClips = clips;
         const int savedW = targetW, savedH = targetH;
@@ -617,6 +669,8 @@ void SdlRenderer::DrawCached(Node* n, const Draw& d) {
             }
         }
         SDL_SetRenderTarget(ren, prevTarget);
+        --immediate;
+        TouchTexture(e.tex);
         targetW = savedW;
         targetH = savedH;
         clips = savedClips;

@@ -29,6 +29,7 @@ public:
     bool SaveScreenshot(const std::string& path) override;
     bool ReadPixels(PixelBuffer* out) override;
     bool HasWindow() const override { return window != nullptr; }
+    void Invalidate(bool texturesLost) override;
 
     // Bytes of rasterised sprite pixels kept (textures may be dropped when this grows large).
     size_t SpriteCacheBytes() const { return spriteBytes; }
@@ -102,9 +103,57 @@ private:
     // The sprite rasterised at about w x h pixels (PNGs at their own size), tinted when tint is not
     // white. Null when it cannot be drawn.
     const SpriteTex* SpriteTexture(const Sprite& s, int w, int h, bool grey, uint32_t tint);
-    // Clears the target unless the first thing drawn covers it opaquely.
-    void BeginDraw(bool coversTarget);
     void TrimSpriteCache();
+
+    // The frame as a list of primitives. Drawing the tree records them; Composite compares them with
+    // the last frame's, and clears and draws again only the pixels where they differ (all of them
+    // when the target was not kept). Drawing into a cached subtree's texture is immediate.
+    struct Op {
+        enum Kind : uint8_t { Copy, CopyEx, Fill, Geometry } kind = Copy;
+        SDL_Texture* tex = nullptr;
+        uint64_t texVersion = 0;    // bumped whenever a texture's pixels change
+        SDL_Rect src{};
+        bool hasSrc = false;
+        bool hasClip = false;
+        int flip = SDL_FLIP_NONE;
+        double angle = 0;
+        SDL_FRect dst{};
+        SDL_Color color{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Rect clip{};
+        uint32_t firstVert = 0, vertCount = 0, firstIndex = 0, indexCount = 0;
+        SDL_Rect box{};             // target pixels it may touch
+        uint64_t hash = 0;
+    };
+    struct OpTrace {
+        uint64_t hash;
+        SDL_Rect box;
+    };
+    void BeginOps();
+    // Records (or, inside a cached subtree, issues) one primitive covering about `cover`.
+    void Emit(Op& op, const SDL_FRect& cover);
+    void AddGeometry(Op* op, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx);
+    void Issue(const Op& op, const SDL_Rect* damage);
+    void Composite();
+    void TouchTexture(SDL_Texture* tex);
+    // A copy of tex turned by 90 or 270 degrees (flipped vertically first when asked), redrawn when
+    // tex changes; null when none can be made. Software renderers turn a texture on every copy.
+    SDL_Texture* TurnedTexture(SDL_Texture* tex, int texW, int texH, int angle, bool flipV);
+    struct TurnKey {
+        SDL_Texture* tex;
+        int code;  // angle + flip
+        bool operator==(const TurnKey&) const = default;
+    };
+    struct TurnKeyHash {
+        size_t operator()(const TurnKey& k) const { return std::hash<const void*>()(k.tex) ^ static_cast<size_t>(k.code) * 0x9E3779B97F4A7C15ull; }
+    };
+    struct TurnTex {
+        SDL_Texture* tex = nullptr;
+        uint64_t sourceVersion = 0;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<TurnKey, TurnTex, TurnKeyHash> turned;
+    void ForgetTexture(SDL_Texture* tex) { texVersions.erase(tex); }
 
     struct TextTex {
         SDL_Texture* tex = nullptr;
@@ -133,7 +182,6 @@ private:
     bool ownsVideo = false;
     bool premultipliedTargets = false; // cached subtrees composite with a premultiplied blend
     bool software = false;            // colour modulation is slow: tints are baked into textures
-    bool clearPending = false;
     SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
     std::string driverName;
     std::unique_ptr<SdlRenderer> shotRenderer;  // a window's screenshots and read-backs
@@ -148,8 +196,21 @@ private:
     size_t spriteBytes = 0;
     std::unordered_map<uint64_t, TextTex> texts;       // by label
     std::unordered_map<uint64_t, CacheTex> caches;     // by node
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex> fanVerts;
+    std::vector<int> fanIndices;
+    std::vector<Op> ops;
+    std::vector<SDL_Vertex> opVerts;
+    std::vector<int> opIndices;
+    std::vector<OpTrace> prevOps;       // what the target shows now
+    std::vector<SDL_Rect> damage;
+    std::unordered_map<uint64_t, int> opCounts;
+    std::unordered_map<SDL_Texture*, uint64_t> texVersions;
+    uint64_t nextTexVersion = 0;
+    int immediate = 0;                  // > 0 while drawing into a cached subtree's texture
+    bool fullRedraw = true;             // the target's pixels are not the last frame's
+    SDL_Texture* canvas = nullptr;      // a window's kept frame
+    int canvasW = 0, canvasH = 0;
+    bool canvasFailed = false;
 
     // What the last drawn frame showed.
     const Node* lastScene = nullptr;

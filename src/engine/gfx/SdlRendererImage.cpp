@@ -81,6 +81,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w,
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     e.tex = tex;
+    TouchTexture(tex);
     e.bytes = static_cast<size_t>(e.w) * e.h * 4;
     e.lastFrame = frame;
     spriteBytes += e.bytes;
@@ -98,6 +99,7 @@ void SdlRenderer::TrimSpriteCache() {
         if (spriteBytes <= spriteCacheCap * 3 / 4) break;
         auto it = sprites.find(k);
         spriteBytes -= it->second.bytes;
+        ForgetTexture(it->second.tex);
         SDL_DestroyTexture(it->second.tex);
         sprites.erase(it);
     }

@@ -56,7 +56,10 @@ void SdlRenderer::DrawLabel(const Label& label, const Draw& d) {
     if (!sameFrame) {
         std::string key = TextKey(label, d.rect, ppu);
         if (key != e.key) {
-            if (e.tex) SDL_DestroyTexture(e.tex);
+            if (e.tex) {
+                ForgetTexture(e.tex);
+                SDL_DestroyTexture(e.tex);
+            }
             e.tex = nullptr;
             e.key = std::move(key);
             TextLayoutParams p;
@@ -108,6 +111,7 @@ void SdlRenderer::DrawLabel(const Label& label, const Draw& d) {
                     for (auto& pc : pieces) BlendOver(canvas, pc.text, pc.x - x0, pc.y - y0);
                     e.tex = SDL_CreateTextureFromSurface(ren, canvas);
                     if (e.tex) {
+                        TouchTexture(e.tex);
                         SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
                         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
                     } else {
