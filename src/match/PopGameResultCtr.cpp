@@ -51,7 +51,7 @@ void PopGameResultCtr::Open(int /*screen*/, int param) {
         }
         eng::Node* text = row->CreateChild("Label");
         text->SetStretch(32, 0, 120, 0);
-        std::string standing = p->curState == PlayerState::Lost ? "Lost" : "#" + std::to_string(i + 1);
+        std::string standing = p->curState == PlayerState::Lost ? "Lost" : std::string("#").append(std::to_string(i + 1));
         auto* l = text->AddComponent<eng::Label>(standing + "  " + p->playerName + " (" + ToString(p->color) + ")", 40);
         l->SetBold(true);
         l->SetRichText(false);

@@ -157,5 +157,5 @@ void CollectionAnimCtr::SetCount(int64_t value) {
     Label* c = countText.Get();
     if (!c) return;
     c->GetNode()->SetActive(true);
-    c->SetText(value >= 0 ? "+" + std::to_string(value) : std::to_string(value));
+    c->SetText(value >= 0 ? std::string("+").append(std::to_string(value)) : std::to_string(value));
 }

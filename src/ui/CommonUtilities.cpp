@@ -332,7 +332,7 @@ std::string CommonUtilities::MinifyNumber(int64_t num) {
         const int64_t rest = value % step;
         if (rest * 2 > step || (rest * 2 == step && tenths % 2 != 0)) ++tenths;
         std::string text = std::to_string(tenths / 10);
-        if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+        if (tenths % 10 != 0) text.append(".").append(std::to_string(tenths % 10));
         return text + suffix;
     };
     if (num >= 1000000) return shortForm(num, 1000000, "m");

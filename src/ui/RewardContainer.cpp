@@ -58,7 +58,7 @@ void RewardContainer::SetReward(Collectable::Type mRewardType, int32_t count, bo
         if (Label* t = titleText.Get()) t->SetText(Localization::GetCurrencyName(mRewardType));
     if (Label* c = countText.Get()) {
         c->SetText(mRewardType == Collectable::Type::LIFE_INFINITE ? CommonUtilities::SecondsToTime(count)
-                                                                   : "+" + std::to_string(count));
+                                                                   : std::string("+").append(std::to_string(count)));
         c->SetColor(defaultCountTextColor);
     }
 }

@@ -579,7 +579,7 @@ TEST(ProfileRecords, CaptureBuckets) {
 }
 
 TEST_F(Profile, FriendsListEndsAt21) {
-    for (int i = 0; i < 30; ++i) EXPECT_EQ(p->FriendAdd("F" + std::to_string(i), i % 8), 0);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(p->FriendAdd(std::string("F").append(std::to_string(i)), i % 8), 0);
     EXPECT_EQ(p->friends.size(), 21u);
     EXPECT_EQ(p->friends.back().id, 20);
     p->FriendEdit(6, "Renamed", 2);
