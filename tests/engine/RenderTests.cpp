@@ -419,6 +419,19 @@ TEST_F(RenderTest, RedrawingOnlyWhatChangedMatchesDrawingEverything) {
     auto* label = text->AddComponent<Label>();
     label->SetText("Roll the dice!");
     label->SetFontSize(60);
+    // A sliced panel whose middle is a stretched copy, with a small box moving over it.
+    std::string stripes =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\" data-border=\"4 4 4 4\">"
+        "<rect width=\"20\" height=\"20\" fill=\"#202020\"/>";
+    for (int x = 4; x < 16; x += 2) stripes.append("<rect x=\"").append(std::to_string(x)).append("\" width=\"1\" height=\"20\" fill=\"#FFD040\"/>");
+    stripes += "</svg>";
+    Node* panel = World::SceneRoot()->CreateChild("Panel");
+    panel->SetAnchoredPosition({-300, 0});
+    panel->SetSizeDelta({420, 500});
+    auto* panelImage = panel->AddComponent<Image>();
+    panelImage->SetSprite(Sprite::FromSvgText("stripes", stripes));
+    panelImage->SetType(Image::Type::Sliced);
+    Node* chip = Box("Chip", {-300, 0}, {40, 40}, kRed);
     Node* fill = Box("Fill", {300, -600}, {200, 200}, kGreen);
     fill->GetComponent<Image>()->SetType(Image::Type::Filled);
     fill->GetComponent<Image>()->SetFillMethod(Image::FillMethod::Radial360);
@@ -428,6 +441,8 @@ TEST_F(RenderTest, RedrawingOnlyWhatChangedMatchesDrawingEverything) {
     struct Change { const char* name; std::function<void()> apply; bool small; };
     const std::vector<Change> changes = {
         {"moved", [&] { a->SetAnchoredPosition({-190, 280}); }, true},
+        {"moved over a stretched copy", [&] { chip->SetAnchoredPosition({-290, 30}); }, true},
+        {"moved again over it", [&] { chip->SetAnchoredPosition({-270, 50}); }, true},
         {"recoloured", [&] { b->GetComponent<Image>()->SetColor(Color(0, 0, 1, 0.4f)); }, true},
         {"reordered", [&] { a->SetAsLastSibling(); }, true},
         {"turned further", [&] { turned->SetRotation(47); }, true},

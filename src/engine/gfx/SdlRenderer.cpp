@@ -421,6 +421,7 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
             }
             op.kind = Op::Copy;
             op.dst = box;
+            op.drawWhole = box.w != float(sh) || box.h != float(sw);  // the turned texture is sh wide
             Emit(op, box);
             return;
         }
@@ -428,6 +429,7 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
         op.angle = angle;
         op.flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         op.dst = {box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
+        op.drawWhole = true;
         Emit(op, box);
         return;
     }
@@ -444,6 +446,7 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
         op.dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
         op.flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
         op.kind = op.flip ? Op::CopyEx : Op::Copy;
+        op.drawWhole = op.dst.w != float(sw) || op.dst.h != float(sh);
         Emit(op, op.dst);
         return;
     }

@@ -124,6 +124,9 @@ private:
         uint32_t firstVert = 0, vertCount = 0, firstIndex = 0, indexCount = 0;
         SDL_Rect box{};             // target pixels it may touch
         uint64_t hash = 0;
+        // Stretched (or turned by SDL) copies are only ever drawn whole: clipped, the software
+        // blitter picks other source texels than it does for the whole copy.
+        bool drawWhole = false;
     };
     struct OpTrace {
         uint64_t hash;

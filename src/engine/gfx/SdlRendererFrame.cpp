@@ -51,6 +51,10 @@ bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
 // Merges rects that overlap, or whose union wastes little; then the cheapest pairs until few remain.
 void MergeRects(std::vector<SDL_Rect>& rects) {
     constexpr long long kSlack = 512;  // pixels a merge may add for one rect fewer
@@ -270,6 +274,17 @@ void SdlRenderer::Composite() {
         for (size_t i = lo; i < hi; ++i) damage.push_back(ops[keptNew[i]].box);
         if (!damage.empty()) {
             MergeRects(damage);
+            // A damaged rect that cuts through a copy drawn only whole grows to take all of it.
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (SDL_Rect& d : damage)
+                    for (const Op& o : ops)
+                        if (o.drawWhole && Overlaps(o.box, d) && !Contains(d, o.box)) {
+                            d = Union(d, o.box);
+                            grew = true;
+                        }
+                if (grew) MergeRects(damage);
+            }
             long long area = 0;
             for (SDL_Rect& r : damage) {
                 SDL_Rect c;
