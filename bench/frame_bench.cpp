@@ -58,7 +58,7 @@ void BM_HeadlessPeakMemory(benchmark::State& state) {
         const std::string dir = "/tmp/ludo-bench-mem-" + std::to_string(getpid());
         pid_t pid = fork();
         if (pid == 0) {
-            execl(exe.c_str(), exe.c_str(), "--headless", "--after", "2", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
+            execl(exe.c_str(), exe.c_str(), "--headless", "--scene", "Demo", "--after", "2", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;

@@ -22,7 +22,7 @@ const char* kUsage =
     "  --headless              no window and no sound\n"
     "  --screenshot FILE       render offscreen and write a PNG, then exit (no display needed)\n"
     "  --after SECONDS         game time before the screenshot is taken (default 1);\n"
-    "                          with --headless, how long to run before exiting\n"
+    "                          otherwise how long to run before exiting\n"
     "  --scene NAME            start in this scene\n"
     "  --speed X               run time X times faster (demos, simulation)\n"
     "  --simulate ludo [--seats N] [--matches M] [--seed S]\n"
@@ -51,15 +51,16 @@ int main(int argc, char** argv) {
     eng::AppOptions o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) return nullptr;
-            (void)name;
+        // The option's value: the next argument, unless there is none or it is another option.
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) return nullptr;
             return argv[++i];
         };
         if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
         if (a == "--simulate") {
             // Bot-only matches headless, as fast as the machine allows; takes the rest of the arguments.
             match::SimulationOptions so;
+            if (o.hasSeed) so.seed = o.seed;  // a --seed given before --simulate counts too
             std::string err;
             if (!match::ParseSimulationArgs({argv + i + 1, argv + argc}, so, &err)) return UsageError(err);
             content::RegisterAll();
@@ -67,28 +68,28 @@ int main(int argc, char** argv) {
             return match::RunSimulation(so, std::cout);
         }
         else if (a == "--headless") o.headless = true;
-        else if (a == "--data-dir") { const char* v = value("--data-dir"); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
-        else if (a == "--scene") { const char* v = value("--scene"); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
-        else if (a == "--screenshot") { const char* v = value("--screenshot"); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }
+        else if (a == "--data-dir") { const char* v = value(); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
+        else if (a == "--scene") { const char* v = value(); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
+        else if (a == "--screenshot") { const char* v = value(); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }
         else if (a == "--seed") {
-            const char* v = value("--seed");
+            const char* v = value();
             long long n;
             if (!v || !ParseInt(v, n)) return UsageError("--seed needs a whole number");
             o.hasSeed = true;
             o.seed = static_cast<uint64_t>(n);
         } else if (a == "--after") {
-            const char* v = value("--after");
+            const char* v = value();
             double d;
             if (!v || !ParseFloat(v, d) || d < 0) return UsageError("--after needs a number of seconds");
             o.screenshotAfter = d;
             o.runFor = d;
         } else if (a == "--speed") {
-            const char* v = value("--speed");
+            const char* v = value();
             double d;
             if (!v || !ParseFloat(v, d) || d <= 0) return UsageError("--speed needs a positive number");
             o.speed = static_cast<float>(d);
         } else if (a == "--window") {
-            const char* v = value("--window");
+            const char* v = value();
             int w = 0, h = 0;
             char x = 0, extra = 0;
             if (!v || std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192)

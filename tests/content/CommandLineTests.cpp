@@ -64,7 +64,8 @@ protected:
 };
 
 TEST_F(CommandLine, UnknownOptionPrintsUsageAndExitsWithTwo) {
-    for (auto args : {std::vector<std::string>{"--bogus"}, {"--window", "wide"}, {"--seed"}, {"--speed", "-1"}}) {
+    // An option is never taken as another option's value.
+    for (auto args : {std::vector<std::string>{"--bogus"}, {"--window", "wide"}, {"--seed"}, {"--speed", "-1"}, {"--scene", "--headless"}}) {
         const RunResult r = RunLudo(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.output.find("Usage: ludo"), std::string::npos) << r.output;

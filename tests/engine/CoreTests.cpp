@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
@@ -315,6 +316,51 @@ TEST_F(CoreTest, SceneLoadAppliesOnceAtFrameEndAndPersistentRootSurvives) {
     EXPECT_NE(driver.Find("InB"), nullptr);
     EXPECT_EQ(Singleton<Keeper>::Instance(), k);  // survived the load
     EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
+}
+
+class Service : public Behaviour {
+    ENG_CLASS(Service, Behaviour)
+public:
+    bool ready = false;
+    void Awake() override { ready = true; }
+};
+
+class ServiceUser : public Behaviour {
+    ENG_CLASS(ServiceUser, Behaviour)
+public:
+    bool sawReady = false;
+    void Awake() override { sawReady = Singleton<Service>::Instance()->ready; }
+};
+
+TEST_F(CoreTest, ASingletonFirstAskedForWhileATemplateBuildsIsAwakeWhenHandedOut) {
+    Templates::Register("UsesService", [](Node& root) { root.AddComponent<ServiceUser>(); });
+    Node* n = Templates::Instantiate("UsesService", World::SceneRoot());
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->GetComponent<ServiceUser>()->sawReady);
+    EXPECT_TRUE(Singleton<Service>::Instance()->ready);
+}
+
+// A plain component (no per-frame calls) still hears the app's events.
+class AppListener : public Component {
+    ENG_CLASS(AppListener, Component)
+public:
+    std::vector<std::string> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { heard.push_back(focused ? "focus" : "blur"); }
+};
+
+TEST_F(CoreTest, AppEventsReachEveryEnabledComponentOfAnActiveNode) {
+    auto* on = World::SceneRoot()->CreateChild("On")->AddComponent<AppListener>();
+    auto* hidden = World::SceneRoot()->CreateChild("Hidden")->AddComponent<AppListener>();
+    hidden->GetNode()->SetActive(false);
+    auto* kept = World::PersistentRoot()->CreateChild("Kept")->AddComponent<AppListener>();
+    Application::PostPause(true);
+    Application::PostFocus(false);
+    EXPECT_TRUE(on->heard.empty());  // delivered at the start of the next frame
+    driver.Frame();
+    EXPECT_EQ(on->heard, (std::vector<std::string>{"pause", "blur"}));
+    EXPECT_EQ(kept->heard, on->heard);
+    EXPECT_TRUE(hidden->heard.empty());
 }
 
 TEST_F(CoreTest, DestroyDuringUpdateIsSafe) {

@@ -1,13 +1,18 @@
 // Record serialization: declaration order, populating in place, wrong types, enums, round trips.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
 #include "engine/platform/Json.h"
 
 namespace jt {
@@ -249,6 +254,34 @@ TEST_F(JsonTest, TextThatIsNotJsonFailsWithoutThrowing) {
     // Invalid UTF-8 in a string is replaced when dumped, never thrown.
     r.alpha = std::string("bad \xff\xfe bytes");
     EXPECT_NO_THROW({ std::string s = Json::Dump(r); EXPECT_NE(s.find("bad"), std::string::npos); });
+}
+
+TEST_F(JsonTest, AMissingOrMalformedAssetFileIsNamedInOneErrorLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ludo-json-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Data");
+    {
+        std::ofstream(dir / "Data" / "Broken.json") << "{\"lifeMax\": 5,";
+        std::ofstream(dir / "Data" / "Good.json") << "{\"lifeMax\": 5}";
+    }
+    const std::string before = Assets::Root();
+    Assets::SetRoot(dir.string());
+    struct Case { const char* name; bool loads; const char* named; };
+    for (const Case& c : {Case{"Data/Good", true, ""}, Case{"Data/Broken", false, "Data/Broken.json"}, Case{"Data/Missing", false, "Data/Missing"}}) {
+        SCOPED_TRACE(c.name);
+        Log::ClearCapture();
+        EXPECT_EQ(Assets::LoadJson(c.name).has_value(), c.loads);
+        int errors = 0, naming = 0;
+        for (const auto& e : Log::Captured())
+            if (e.level == Log::Level::Error) {
+                ++errors;
+                naming += e.text.find(c.named) != std::string::npos;
+            }
+        EXPECT_EQ(errors, c.loads ? 0 : 1);
+        EXPECT_EQ(naming, errors);
+    }
+    Assets::SetRoot(before);
+    fs::remove_all(dir);
 }
 
 TEST_F(JsonTest, PrivateFieldsAndDerivedRecords) {

@@ -17,6 +17,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/gfx/FontCache.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/TextLayout.h"
@@ -554,36 +555,69 @@ TEST_F(RenderTest, MissingSpriteLogsOneErrorAndDrawsMagenta) {
     EXPECT_TRUE(Near(At(px, {300, 0}), kMagenta));
 }
 
-TEST_F(RenderTest, UnreadableSvgLogsOnceAndDrawsMagenta) {
+TEST_F(RenderTest, UnreadablePicturesLogOnceAndDrawMagenta) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("ludo-render-" + std::to_string(::getpid()));
     fs::create_directories(dir / "Sprites");
-    const std::vector<std::pair<std::string, std::string>> files = {
-        {"NotSvg", "hello, not a picture"},
-        {"NoSize", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>"},
-        {"Unterminated", "<svg width=\"10\" height=\"10"},
+    struct File { std::string name, ext, text; };
+    const std::vector<File> files = {
+        {"NotSvg", ".svg", "hello, not a picture"},
+        {"NoSize", ".svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>"},
+        {"Unterminated", ".svg", "<svg width=\"10\" height=\"10"},
+        {"BrokenPng", ".png", std::string("\x89PNG\r\n\x1a\n", 8) + "truncated"},
     };
-    for (auto& [name, text] : files) {
-        FILE* f = std::fopen((dir / "Sprites" / (name + ".svg")).c_str(), "wb");
-        ASSERT_TRUE(f);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+    for (const auto& f : files) {
+        FILE* out = std::fopen((dir / "Sprites" / (f.name + f.ext)).c_str(), "wb");
+        ASSERT_TRUE(out);
+        std::fwrite(f.text.data(), 1, f.text.size(), out);
+        std::fclose(out);
     }
     Assets::SetRoot(dir.string());
     Log::ClearCapture();
     float x = -300;
-    for (auto& [name, text] : files) Box(name.c_str(), {x += 150, 0}, {100, 100}, kWhite, nullptr, name);
+    for (const auto& f : files) Box(f.name.c_str(), {x += 150, 0}, {100, 100}, kWhite, nullptr, f.name);
     PixelBuffer px = Frame();
     px = Frame();
     x = -300;
-    for (auto& [name, text] : files) {
-        SCOPED_TRACE(name);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         int mentions = 0;
         for (const auto& e : Log::Captured())
-            mentions += e.level == Log::Level::Error && e.text.find(name + ".svg") != std::string::npos;
+            mentions += e.level == Log::Level::Error && e.text.find(f.name + f.ext) != std::string::npos;
         EXPECT_EQ(mentions, 1);
         EXPECT_TRUE(Near(At(px, {x += 150, 0}), kMagenta));
     }
+    fs::remove_all(dir);
+}
+
+TEST_F(RenderTest, ADamagedFontIsNamedOnceAndTheSystemFontStandsIn) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no system DejaVu font";
+    const fs::path dir = fs::temp_directory_path() / ("ludo-font-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Fonts");
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        FILE* out = std::fopen((dir / "Fonts" / name).c_str(), "wb");
+        ASSERT_TRUE(out);
+        std::fputs("not a font", out);
+        std::fclose(out);
+    }
+    Assets::SetRoot(dir.string());
+    FontCache::Clear();
+    Log::ClearCapture();
+    Node* n = World::SceneRoot()->CreateChild("Text");
+    n->SetSizeDelta({800, 200});
+    auto* label = n->AddComponent<Label>();
+    label->SetText("Hello");
+    label->SetFontSize(120);
+    label->SetColor(kWhite);
+    const PixelBuffer px = Frame();
+    int lit = 0;
+    for (uint32_t p : px.pixels) lit += (p & 0xFFFFFF) > 0x808080;
+    EXPECT_GT(lit, 100);  // the text is drawn
+    int named = 0;
+    for (const auto& e : Log::Captured()) named += e.level == Log::Level::Error && e.text.find((dir / "Fonts").string()) != std::string::npos;
+    EXPECT_EQ(named, 1);  // the damaged regular font, once
+    FontCache::Clear();
     fs::remove_all(dir);
 }
 

@@ -184,7 +184,7 @@ void Application::Frame(float realDelta) {
     SceneManager::ApplyPendingLoad();
     World::FlushDestroyed();
     // Layouts changed after their LateUpdate are brought up to date before anything is drawn.
-    LayoutGroup::RefreshAll();
+    LayoutGroup::RefreshIfChanged();
     // 8. render when something changed
     if (s.renderer) s.renderer->RenderFrame(false);
 }
@@ -202,20 +202,25 @@ int Application::Run() {
         }
         const bool ok = s.renderer->SaveScreenshot(o.screenshotPath);
         if (ok) LOG_INFO("Screenshot written to " << o.screenshotPath);
+        FinishRun();
         return ok ? 0 : 1;
     }
     if (!s.renderer->HasWindow()) {
         // Headless: fixed steps as fast as the machine allows; runFor > 0 ends the run after that much time.
+        if (o.runFor <= 0) LOG_INFO("Running headless until stopped (--after SECONDS ends the run)");
         double elapsed = 0;
         while (!s.quit && (o.runFor <= 0 || elapsed + 1e-9 < o.runFor)) {
             Frame(1.f / 60.f);
             elapsed += 1.f / 60.f;
         }
+        FinishRun();
         return s.exitCode;
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    const auto start = last;
     while (!s.quit) {
+        if (o.runFor > 0 && std::chrono::duration<double>(last - start).count() >= o.runFor) break;
         PollSdlEvents();
         const auto now = clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
@@ -230,9 +235,13 @@ int Application::Run() {
         if (s.renderer->stats.framesDrawn == drawnBefore || spent < budget)
             std::this_thread::sleep_for(spent < budget ? budget - spent : std::chrono::microseconds(1000));
     }
+    FinishRun();
+    return s.exitCode;
+}
+
+void Application::FinishRun() {
     World::BroadcastQuit();
     AppState::quitting = true;
-    return s.exitCode;
 }
 
 void Application::RequestQuit(int exitCode) { S().quit = true; S().exitCode = exitCode; }

@@ -38,6 +38,8 @@ public:
     // Runs until quit (or until the screenshot is written). Returns the process exit code.
     static int Run();
     static void RequestQuit(int exitCode = 0);
+    // The end of a run, in every mode: OnApplicationQuit to everyone, then singletons answer null.
+    static void FinishRun();
     static bool QuitRequested();
     static void Shutdown();
     // Destroys the world and every class-wide state: a fresh start for the next test.

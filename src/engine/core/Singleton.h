@@ -22,6 +22,7 @@ public:
         Node* n = World::PersistentRoot()->CreateChild(T::kTypeName);
         T* t = n->AddComponent<T>();
         ref = Ref<T>(t);
+        World::SyncNow(n);  // awake before anyone uses it, even when asked for from an Awake
         return t;
     }
     static bool Exists() { return ref.Get() != nullptr; }

@@ -153,6 +153,23 @@ void World::Sync(Node* n) {
     }
 }
 
+void World::SyncNow(Node* n) {
+    if (!n) return;
+    auto& s = S();
+    const int depth = s.batchDepth;
+    const bool wasSyncing = s.syncing;
+    if (depth == 0 && !wasSyncing) { Sync(n); return; }
+    // Run this subtree's sync as if nothing else were going on; what others queued stays queued.
+    s.batchDepth = 0;
+    s.syncing = false;
+    auto queued = std::move(s.pendingSync);
+    s.pendingSync.clear();
+    Sync(n);
+    s.pendingSync.insert(s.pendingSync.begin(), queued.begin(), queued.end());
+    s.batchDepth = depth;
+    s.syncing = wasSyncing;
+}
+
 void World::AddToUpdate(Component* c) {
     if (c->updateIndex >= 0) return;
     c->updateIndex = static_cast<int>(S().updateList.size());
@@ -202,12 +219,19 @@ void World::RunLateUpdate() {
     Compact(list);
 }
 
+static void CollectEnabled(Node* n, std::vector<Ref<Component>>& out) {
+    if (n->IsDestroyed() || !n->ActiveSelf()) return;
+    for (const auto& c : n->Components())
+        if (!c->IsDestroyed() && c->Enabled()) out.emplace_back(c.get());
+    for (size_t i = 0; i < n->ChildCount(); ++i) CollectEnabled(n->Child(i), out);
+}
+
+// App events go to every enabled component of an active node (rare events: a walk of the tree).
 template <class F>
 static void Broadcast(F f) {
-    auto& list = S().updateList;
     std::vector<Ref<Component>> refs;
-    refs.reserve(list.size());
-    for (Component* c : list) if (c) refs.emplace_back(c);
+    CollectEnabled(World::SceneRoot(), refs);
+    CollectEnabled(World::PersistentRoot(), refs);
     for (auto& r : refs) if (Component* c = r.Get()) f(c);
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Brings every component under n into the state its flags call for.
     static void Sync(Node* n);
+    // The same at once, even while a template is being built or another sync runs (a singleton
+    // made on first use from someone's Awake must be awake when it is handed out).
+    static void SyncNow(Node* n);
     static bool InBatch();
 
     static void RunStart();

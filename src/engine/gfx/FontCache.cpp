@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -22,21 +24,23 @@ struct State {
     bool ttfReady = false;
     bool ttfFailed = false;
     bool missingLogged[2] = {false, false};
+    std::set<std::string> badFiles;  // logged once each
 };
 State& S() {
     static State s;
     return s;
 }
 
-std::string FindFontFile(bool bold) {
-    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+// Font files to try, best first: the game's own, then the system's; bold falls back to regular.
+std::vector<std::string> FontFiles(bool bold) {
+    std::vector<std::string> out;
     std::error_code ec;
-    for (const std::string& dir : {Assets::Root() + "/Fonts/", std::string("/usr/share/fonts/truetype/dejavu/")}) {
-        const std::string p = dir + file;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
-    }
-    if (bold) return FindFontFile(false);  // regular rather than nothing
-    return {};
+    for (const bool b : bold ? std::vector<bool>{true, false} : std::vector<bool>{false})
+        for (const std::string& dir : {Assets::Root() + "/Fonts/", std::string("/usr/share/fonts/truetype/dejavu/")}) {
+            const std::string p = dir + (b ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+            if (std::filesystem::is_regular_file(p, ec)) out.push_back(p);
+        }
+    return out;
 }
 
 }  // namespace
@@ -55,16 +59,19 @@ TTF_Font* FontCache::Get(bool bold, int pixelSize) {
         }
         s.ttfReady = true;
     }
-    const std::string path = FindFontFile(bold);
-    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    // A file that will not open (damaged) is named once; the next one in line stands in for it.
+    const std::vector<std::string> files = FontFiles(bold);
+    TTF_Font* f = nullptr;
+    for (const std::string& path : files) {
+        f = TTF_OpenFont(path.c_str(), pixelSize);
+        if (f) break;
+        if (s.badFiles.insert(path).second) LOG_ERROR("Text: cannot open font " << path << ": " << TTF_GetError());
+    }
     if (!f) {
         if (!s.missingLogged[bold]) {
             s.missingLogged[bold] = true;
-            if (path.empty())
-                LOG_ERROR("Text: no font found (looked for " << (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") << " in "
-                          << Assets::Root() << "/Fonts/ and /usr/share/fonts/truetype/dejavu/); text will not be drawn");
-            else
-                LOG_ERROR("Text: cannot open font " << path << ": " << TTF_GetError());
+            LOG_ERROR("Text: no usable font (looked for " << (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf") << " in "
+                      << Assets::Root() << "/Fonts/ and /usr/share/fonts/truetype/dejavu/); text will not be drawn");
         }
         return nullptr;
     }

@@ -200,7 +200,9 @@ void SdlRenderer::Invalidate(bool texturesLost) {
     if (texturesLost) {
         ReleaseTextures();
     } else {
-        for (auto& [k, e] : caches) e.stamp = 0;  // target textures lost their pixels
+        // Target textures lost their pixels: cached subtrees and turned copies are drawn again.
+        for (auto& [k, e] : caches) e.stamp = 0;
+        for (auto& [k, e] : turned) e.sourceVersion = 0;
     }
     fullRedraw = true;
     drawnOnce = false;

@@ -233,7 +233,14 @@ uint64_t LayoutGroup::Signature() const {
 }
 
 void LayoutGroup::LateUpdate() {
-    if (!dirty && Signature() == lastSignature) return;
+    // Nothing below the node changed and its size is the same: the signature would be too.
+    const Node* n = GetNode();
+    if (!dirty && n->SubtreeStamp() == lastStamp && n->Size() == lastSize) return;
+    if (!dirty && Signature() == lastSignature) {
+        lastStamp = n->SubtreeStamp();
+        lastSize = n->Size();
+        return;
+    }
     LayoutNow();
 }
 
@@ -257,6 +264,8 @@ void LayoutGroup::LayoutNow() {
         if (LayoutGroup* g = NestedGroup(k)) g->LayoutNow();
     dirty = false;
     lastSignature = Signature();
+    lastStamp = n->SubtreeStamp();
+    lastSize = n->Size();
 }
 
 // --- LinearLayoutGroup
@@ -454,8 +463,10 @@ void ContentSizeFitter::LateUpdate() {
         g->verticalFit = verticalFit;
         return;
     }
-    if (fitted && Signature() == lastSignature) return;
-    FitNow();
+    if (fitted && n->SubtreeStamp() == lastStamp && n->Size() == lastSize) return;
+    if (!fitted || Signature() != lastSignature) FitNow();
+    lastStamp = n->SubtreeStamp();
+    lastSize = n->Size();
 }
 
 void ContentSizeFitter::FitNow() {

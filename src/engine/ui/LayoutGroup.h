@@ -15,7 +15,9 @@ namespace eng {
 
 class Node;
 
-// Overrides the sizes a layout group uses for one child; -1 leaves a value to the group.
+// Overrides the sizes a layout group uses for one child; -1 leaves a value to the group. Groups
+// notice changes through their nodes' change stamps: after changing these fields at run time, call
+// MarkChanged() on the node (or SetDirty() on the group).
 class LayoutElement : public Component {
     ENG_CLASS(LayoutElement, Component)
 public:
@@ -84,6 +86,8 @@ private:
     bool dirty = true;
     bool listed = false;  // in the list RefreshAll walks
     uint64_t lastSignature = 0;
+    uint64_t lastStamp = 0;  // the node's subtree stamp when last laid out or checked
+    Vec2 lastSize{-1, -1};
 };
 
 // A row (HorizontalLayoutGroup) or column (VerticalLayoutGroup) of children.
@@ -159,6 +163,8 @@ public:
 private:
     uint64_t Signature() const;
     uint64_t lastSignature = 0;
+    uint64_t lastStamp = 0;
+    Vec2 lastSize{-1, -1};
     bool fitted = false;
     bool listed = false;
 };
