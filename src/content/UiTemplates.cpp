@@ -151,15 +151,18 @@ void BuildRewardContainer(Node& root, bool small) {
     Img(hl, "Kit/Frame", kGold, true)->raycastTarget = false;
     hl->SetActive(false);
     rc->BGHighlighted = hl;
-    Node* iconArea = Box(moving, "Reward", {0, small ? 13.f : 10.f}, {s * (small ? 0.5f : 0.58f), s * (small ? 0.5f : 0.58f)});
+    // Item icons are built at 100 x 100; the reward area is that size, scaled on a small tile so the
+    // icon fits between the tile's top and the count.
+    Node* iconArea = Box(moving, "Reward", {0, small ? 13.f : 10.f}, {100, 100});
+    iconArea->SetLocalScale(small ? 0.62f : 1.f);
     rc->ContainerReward = iconArea;
     Label* title = Text(moving, "Title", "", 24, kInkSoft, true, {0, s / 2 - 22}, {s - 12, 34});
     title->autoSize = true;
     title->minFontSize = 14;
     title->GetNode()->SetActive(!small);
     rc->titleText = title;
-    Label* count = Text(moving, "Count", "", small ? 22.f : 36.f, kInk, true, {0, -s / 2 + (small ? 16.f : 28.f)},
-                        {s - 8, small ? 26.f : 48.f});
+    Label* count = Text(moving, "Count", "", small ? 20.f : 36.f, kInk, true, {0, -s / 2 + (small ? 14.f : 28.f)},
+                        {s - 8, small ? 22.f : 48.f});
     count->autoSize = true;
     count->minFontSize = 14;
     rc->countText = count;
@@ -170,9 +173,13 @@ void BuildRewardContainer(Node& root, bool small) {
     rc->ContainerSpecialTag = tag;
 }
 
+// How a popup offers closing: a round X in the window's corner, or a captioned button beside OK.
+enum class CloseStyle { CornerX, Button };
+
 // The shell every popup shares: dim backdrop, window panel, header, body, OK and close buttons.
 template <class Ctr>
-Ctr* BuildPopupShell(Node& root, Vec2 windowSize, const std::string& okText, Color okColour) {
+Ctr* BuildPopupShell(Node& root, Vec2 windowSize, const std::string& okText, Color okColour,
+                     CloseStyle closeStyle = CloseStyle::CornerX, const std::string& closeText = "CANCEL") {
     root.SetStretch();
     auto* cg = root.AddComponent<CanvasGroup>();
     auto* popup = root.AddComponent<Ctr>();
@@ -194,19 +201,35 @@ Ctr* BuildPopupShell(Node& root, Vec2 windowSize, const std::string& okText, Col
     Label* body = Text(window, "Body", "", 36, kInk, false, {0, 10}, {windowSize.x - 120, windowSize.y - 330});
     body->lineSpacing = 1.15f;
     popup->bodyText = body;
+    Ref<PopupBase> ref(popup);
+    // The buttons sit in a centred row: OK alone, or the close button on its left when it shows.
+    Node* row = Box(window, "Buttons", {0, -windowSize.y / 2 + 100}, {windowSize.x - 80, 130});
+    auto* rowLayout = row->AddComponent<HorizontalLayoutGroup>();
+    rowLayout->spacing = 40;
+    rowLayout->childAlignment = LayoutGroup::Alignment::MiddleCenter;
+    Node* close = nullptr;
+    if (closeStyle == CloseStyle::Button) {
+        Label* closeLabel = nullptr;
+        close = Pill(row, "Close", closeText, kOrange, {0, 0}, {330, 124}, &closeLabel);
+        popup->closeBtnText = closeLabel;
+    }
     Label* okLabel = nullptr;
-    Node* ok = Pill(window, "OK", okText, okColour, {0, -windowSize.y / 2 + 100}, {400, 124}, &okLabel);
+    Node* ok = Pill(row, "OK", okText, okColour, {0, 0}, {closeStyle == CloseStyle::Button ? 330.f : 400.f, 124},
+                    &okLabel);
     popup->confirmBtn = ok;
     popup->confirmBtnText = okLabel;
-    Ref<PopupBase> ref(popup);
     ok->AddComponent<Button>()->onClick.Add(ListenerKey(popup, "ok"), [ref] { if (ref) ref->ClickOK(); });
-    Node* close = RoundIconButton(window, "Close", "UI/Close", kRed, {windowSize.x / 2 - 40, windowSize.y / 2 - 40}, 96);
+    if (closeStyle == CloseStyle::CornerX)
+        close = RoundIconButton(window, "Close", "UI/Close", kRed, {windowSize.x / 2 - 40, windowSize.y / 2 - 40}, 96);
     close->AddComponent<Button>()->onClick.Add(ListenerKey(popup, "close"), [ref] { if (ref) ref->Close(); });
     popup->closeBtn = close;
     return popup;
 }
 
-void BuildGenericPopup(Node& root) { BuildPopupShell<PopupBase>(root, {880, 640}, "OK", kGreen); }
+// Message (OK only) and confirmation (close button and OK side by side).
+void BuildGenericPopup(Node& root) {
+    BuildPopupShell<PopupBase>(root, {880, 640}, "OK", kGreen, CloseStyle::Button, "CANCEL");
+}
 
 void BuildLowResourcePopup(Node& root) { BuildPopupShell<PopLowResource>(root, {880, 640}, "OK", kGreen); }
 

@@ -37,6 +37,15 @@ void AnalyticsCtr::SetUserProperty(const std::string& propKey, const std::string
     if (uploadNow) UploadData();
 }
 
+void AnalyticsCtr::SetUserProperty(const UserProperty& property, bool uploadNow) {
+    SetUserProperty(property.key, property.value, uploadNow);
+}
+
+void AnalyticsCtr::SetUserProperty(const std::vector<UserProperty>& properties, bool uploadNow) {
+    for (const auto& p : properties) parameters[p.key] = p.value;
+    if (uploadNow) UploadData();
+}
+
 std::vector<AnalyticsCtr::Record> AnalyticsCtr::Find(const std::string& eventName) const {
     std::vector<Record> out;
     for (const auto& r : records)

@@ -20,6 +20,12 @@ public:
         int32_t step = 0;                               // self-server step before the increase
     };
 
+    // A user property as a pair (the forms that take whole properties).
+    struct UserProperty {
+        std::string key;
+        std::string value;
+    };
+
     static AnalyticsCtr* Instance();
 
     std::map<std::string, std::string> parameters;  // user properties
@@ -33,7 +39,10 @@ public:
     void LogEventWithParams(const std::string& eventName, const std::map<std::string, std::string>& params,
                             bool uploadNow);
     void UploadData() { ++uploadCount; }
+    // User properties are attached to every plain service event; a repeated key replaces the value.
     void SetUserProperty(const std::string& propKey, const std::string& propValue, bool uploadNow);
+    void SetUserProperty(const UserProperty& property, bool uploadNow);
+    void SetUserProperty(const std::vector<UserProperty>& properties, bool uploadNow);
 
     // Records of one event name, in order.
     std::vector<Record> Find(const std::string& eventName) const;

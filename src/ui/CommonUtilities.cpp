@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "backend/KSConfig.h"
 #include "engine/app/Application.h"
@@ -195,6 +196,16 @@ Vec2 CommonUtilities::WorldToCanvasPosition(Node* canvas, Vec3 worldPos) {
 
 Vec2 CommonUtilities::WorldToCanvasPosition2(Vec3 worldPos) { return Screen::CanvasToPixel(worldPos.xy()); }
 
+Vec2 CommonUtilities::WorldToCanvasPositionCurCam(Node* camera, Vec3 worldPos) {
+    if (!camera) return WorldToCanvasPosition2(worldPos);
+    const Vec2 centre = camera->WorldPosition();
+    Vec2 zoom = camera->WorldScale();
+    if (zoom.x == 0) zoom.x = 1;
+    if (zoom.y == 0) zoom.y = 1;
+    const Vec2 rel = worldPos.xy() - centre;
+    return Screen::CanvasToPixel({rel.x / zoom.x, rel.y / zoom.y});
+}
+
 void CommonUtilities::LookAt(Node* target, Node* observer, float duration) {
     if (!target) return;
     const Vec2 p = target->WorldPosition();
@@ -380,19 +391,23 @@ Tween CommonUtilities::AnimatedCounterInt(Label* textObject, int64_t toValue, in
                                           std::function<void()> callbackOnComplete) {
     if (!textObject) return {};
     Ref<Label> label(textObject);
-    auto text = [format, minify](double v) {
-        return FormatText(format, minify ? CommafyNumber(v, false) : std::to_string(Mathf::RoundToInt(v)));
+    auto text = [format, minify](int64_t v) {
+        return FormatText(format, minify ? CommafyNumber(static_cast<double>(v), false) : std::to_string(v));
     };
-    auto value = std::make_shared<float>(static_cast<float>(fromValue));
-    return Tw::To([value] { return *value; },
-                  [value, label, text](float v) {
-                      *value = v;
-                      if (Label* l = label.Get()) l->SetText(text(v));
+    // The tween runs a progress from 0 to 1; the shown value is interpolated between the two
+    // integers in double precision (exact up to 2^53) and rounded to the nearest, halves to even.
+    const double span = static_cast<double>(toValue) - static_cast<double>(fromValue);
+    auto progress = std::make_shared<float>(0.f);
+    return Tw::To([progress] { return *progress; },
+                  [progress, label, text, fromValue, span](float t) {
+                      *progress = t;
+                      const double v = static_cast<double>(fromValue) + span * static_cast<double>(t);
+                      if (Label* l = label.Get()) l->SetText(text(static_cast<int64_t>(std::nearbyint(v))));
                   },
-                  static_cast<float>(toValue), duration, textObject)
+                  1.f, duration, textObject)
         .SetEase(Ease::Linear)
         .OnComplete([label, text, toValue, callbackOnComplete] {
-            if (Label* l = label.Get()) l->SetText(text(static_cast<double>(toValue)));
+            if (Label* l = label.Get()) l->SetText(text(toValue));
             if (callbackOnComplete) callbackOnComplete();
         });
 }

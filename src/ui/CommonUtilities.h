@@ -61,6 +61,10 @@ public:
     static eng::Vec2 WorldToCanvasPosition(eng::Node* canvas, eng::Vec3 worldPos);
     // Window pixel of a world position.
     static eng::Vec2 WorldToCanvasPosition2(eng::Vec3 worldPos);
+    // Window pixel of a world position as seen by a camera: a node whose world position is the
+    // centre of the view and whose world scale is how much of the world it takes in (2 = twice as
+    // much, so everything looks half as big). Without a camera, the main view (as above).
+    static eng::Vec2 WorldToCanvasPositionCurCam(eng::Node* camera, eng::Vec3 worldPos);
 
     // Turns the observer about its own axis over duration so that its up side faces the target.
     static void LookAt(eng::Node* target, eng::Node* observer, float duration);

@@ -36,8 +36,10 @@ void CtrBase::Awake() {
         CommonUtilities::DelayedCallback(0.5f, [self] {
             CtrBase* c = self.Get();
             if (!c || !UIManager::Exists()) return;
-            if (KestruneBridgeCtr* b = UIManager::Instance()->ABridge.Get())
-                c->ApplyInsets(b->paddingTop, b->paddingRight, b->paddingBottom, b->paddingLeft);
+            if (KestruneBridgeCtr* b = UIManager::Instance()->ABridge.Get()) {
+                const KestruneBridgeCtr::Insets& in = b->containerInsets;
+                c->ApplyInsets(in.top, in.right, in.bottom, in.left);
+            }
         });
     }
     OnAwake();

@@ -101,8 +101,9 @@ void KSButton::Click() {
 void KSButton::OnPointerClick(PointerEvent& /*e*/) { Click(); }
 
 void KSButton::ScaleTo(float s, float duration) {
-    Tw::Kill(GetNode());
-    Tw::Scale(GetNode(), s, duration).SetUnscaled();
+    // Only the previous press or hover tween gives way; a pulse or a fade on the button keeps running.
+    pressTween.Kill();
+    pressTween = Tw::Scale(GetNode(), s, duration).SetUnscaled();
 }
 
 void KSButton::OnPointerDown(PointerEvent& /*e*/) { ScaleTo(0.95f, 0.1f); }

@@ -8,6 +8,7 @@
 #include "engine/app/Input.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
+#include "engine/tween/Tween.h"
 #include "profile/Collectable.h"
 #include "ui/UIManager.h"
 #include "ui/UIWidgetBase.h"
@@ -56,4 +57,5 @@ public:
 
 private:
     void ScaleTo(float s, float duration);
+    eng::Tween pressTween;  // the running press or hover scale
 };

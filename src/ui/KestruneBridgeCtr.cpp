@@ -2,6 +2,7 @@
 
 #include "backend/KSConfig.h"
 #include "engine/core/Node.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -49,7 +50,11 @@ void KestruneBridgeCtr::Awake() {
     // No second camera draws a far-away space in this 2D layer: the item space stays where the UI
     // shows it, hidden until an item is placed.
     if (Node* s = UI3DSpace.Get()) s->SetActive(false);
+    safeAreaInsets = SafeAreaInsets();
+    ApplyContainerInsets();
 }
+
+void KestruneBridgeCtr::Update() { RefreshSafeArea(); }
 
 void KestruneBridgeCtr::ShowBGAndHUD(UIManager::MenuScreenBG bgType, UIManager::HUDMenuType hud,
                                      const std::string& title) {
@@ -112,8 +117,38 @@ void KestruneBridgeCtr::SetContainerPadding(float top, float right, float bottom
     paddingRight = right;
     paddingBottom = bottom;
     paddingLeft = left;
-    if (Node* m = mainContainer.Get()) m->SetStretch(left, bottom, right, top);
-    if (CtrBase* ctr = CtrBase::Current()) ctr->ApplyInsets(top, right, bottom, left);
+    ApplyContainerInsets();
+}
+
+KestruneBridgeCtr::Insets KestruneBridgeCtr::SafeAreaInsets() {
+    const Rect& a = Screen::safeArea;
+    const float scale = Screen::scale > 0 ? Screen::scale : 1.f;
+    auto clear = [scale](float px) { return px > 0 ? px / scale : 0.f; };
+    Insets in;
+    in.top = clear(a.y);
+    in.left = clear(a.x);
+    in.right = clear(static_cast<float>(Screen::width) - (a.x + a.w));
+    in.bottom = clear(static_cast<float>(Screen::height) - (a.y + a.h));
+    return in;
+}
+
+void KestruneBridgeCtr::RefreshSafeArea() {
+    const Insets now = SafeAreaInsets();
+    if (now == safeAreaInsets) return;
+    safeAreaInsets = now;
+    ApplyContainerInsets();
+}
+
+void KestruneBridgeCtr::ApplyContainerInsets() {
+    // A requested padding (an advert banner's room) comes on top of what the device keeps clear.
+    Insets in;
+    in.top = safeAreaInsets.top + paddingTop;
+    in.right = safeAreaInsets.right + paddingRight;
+    in.bottom = safeAreaInsets.bottom + paddingBottom;
+    in.left = safeAreaInsets.left + paddingLeft;
+    containerInsets = in;
+    if (Node* m = mainContainer.Get()) m->SetStretch(in.left, in.bottom, in.right, in.top);
+    if (CtrBase* ctr = CtrBase::Current()) ctr->ApplyInsets(in.top, in.right, in.bottom, in.left);
 }
 
 void KestruneBridgeCtr::OverlayCurtain(bool show, bool darkMode) {

@@ -40,17 +40,31 @@ public:
     std::vector<eng::Ref<FloaterText>> floaterText;
     std::vector<eng::Ref<CollectionAnimCtr>> collectionAnim;
     eng::Ref<eng::Node> eventSystemNode;
-    float paddingTop = 0, paddingRight = 0, paddingBottom = 0, paddingLeft = 0;  // reference px
+    // Insets of a rectangle from its parent's edges, reference px.
+    struct Insets {
+        float top = 0, right = 0, bottom = 0, left = 0;
+        bool operator==(const Insets& o) const {
+            return top == o.top && right == o.right && bottom == o.bottom && left == o.left;
+        }
+    };
+    float paddingTop = 0, paddingRight = 0, paddingBottom = 0, paddingLeft = 0;  // requested, reference px
+    Insets safeAreaInsets;   // what the device keeps clear (notch, rounded corners); zero on a desktop
+    Insets containerInsets;  // applied to mainContainer: the safe area plus the requested padding
 
     static constexpr float kCurtainFade = 0.3f;  // seconds, scaled time
 
     void Awake() override;
+    void Update() override;
 
     void ShowBGAndHUD(UIManager::MenuScreenBG bgType, UIManager::HUDMenuType hud, const std::string& title);
     void SetBG(UIManager::MenuScreenBG bgType);
     void SetHUD(UIManager::HUDMenuType hudType, const std::string& title);
     void SetScreenTitle(const std::string& titleText);
     void SetContainerPadding(float top, float right, float bottom, float left);
+    // Reads the device's safe area again and re-applies the insets when it changed.
+    void RefreshSafeArea();
+    // The device's safe area (window pixels) as insets of the canvas (reference px).
+    static Insets SafeAreaInsets();
     void OverlayCurtain(bool show, bool darkMode);
     bool IsCurtainFading() const { return curtainFade.IsActive(); }
     void ShowLoadingIndicator(bool status);
@@ -68,6 +82,7 @@ private:
     void CurtainFade(bool show, bool darkMode);
     void OnCurtainFadeDone();
     void AlignOverlayToTarget();
+    void ApplyContainerInsets();
     eng::Tween curtainFade;
     eng::Tween pointerLoop;
 };

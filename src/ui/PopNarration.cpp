@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Assets.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "profile/DataManager.h"
@@ -57,6 +58,11 @@ void PopNarration::Open(Screen screen, const std::string& mConversationID) {
     if (const Conversation* c = NarrationData::Current().Find(mConversationID)) {
         InitWithDialogs(c->dialogs, nullptr);
         return;
+    }
+    // Nothing to say: the popup stays invisible (and lets touches through) until it closes.
+    if (CanvasGroup* cg = canvasGroup.Get()) {
+        cg->SetAlpha(0);
+        cg->blocksRaycasts = false;
     }
     LOG_ERROR("DIALOGS NOT FOUND FOR : " << mConversationID);
     if (UIManager* ui = UIManager::Instance())

@@ -14,15 +14,25 @@ void ToastMessageCtr::Awake() {
     if (Node* b = toastBody.Get()) b->SetActive(false);
 }
 
+void ToastMessageCtr::OnEnable() {
+    // Toasts queued while the widget was off show now.
+    if (!messageList.empty()) StartDisplay();
+}
+
 void ToastMessageCtr::OnDisable() {
-    // A disabled widget's routine stops with it; the queue waits for the next request.
+    // The display stops with the widget. The toast that was on screen stays at the front and shows
+    // again, from its start, when the widget is enabled.
+    if (routineId) Routines::Stop(routineId);
+    routineId = {};
     running = false;
+    frontOnScreen = false;
 }
 
 void ToastMessageCtr::ShowMessage(const std::string& mMessageStr, MessageType mType, bool mAllowDuplicateMsgs) {
-    if (!mAllowDuplicateMsgs && !messageList.empty())
-        for (const auto& e : messageList)
-            if (!e.reward && e.message == mMessageStr) return;
+    // A text equal to one waiting in the queue is dropped; the toast already on screen is not waiting.
+    if (!mAllowDuplicateMsgs)
+        for (size_t i = frontOnScreen ? 1 : 0; i < messageList.size(); ++i)
+            if (messageList[i].message == mMessageStr) return;
     if (Node* b = toastBody.Get()) b->SetActive(true);
     messageList.push_back({mMessageStr, mType, std::nullopt});
     StartDisplay();
@@ -47,6 +57,7 @@ void ToastMessageCtr::SetLabelLeftEdge(float left) {
 
 Routine ToastMessageCtr::DisplayRoutine() {
     while (!messageList.empty()) {
+        frontOnScreen = true;
         const MessageEntry entry = messageList.front();
         if (Label* l = messageText.Get()) l->SetText(entry.message);
         SoundManager* sound = SoundManager::Instance();
@@ -76,6 +87,7 @@ Routine ToastMessageCtr::DisplayRoutine() {
                 .SetUnscaled();
         if (CanvasGroup* cg = canvasGroup.Get()) Tw::Fade(cg, 0, durationTransition).SetUnscaled();
         co_await WaitRealtime(durationTransition);
+        frontOnScreen = false;
         if (!messageList.empty()) messageList.pop_front();
     }
     running = false;

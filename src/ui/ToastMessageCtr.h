@@ -35,17 +35,22 @@ public:
     float distanceTransition = 15;     // reference px
     eng::Ref<eng::CanvasGroup> canvasGroup;
     eng::Ref<eng::Node> toastBody;
-    std::deque<MessageEntry> messageList;  // first in, first out; the front is the one on screen
+    // First in, first out. While a toast is on screen it is still the front entry (it leaves the
+    // list when its display ends), but it no longer counts as waiting.
+    std::deque<MessageEntry> messageList;
 
     static constexpr const char* kRewardText = "REWARD ADDED TO YOUR INVENTORY";
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
 
     void ShowMessage(const std::string& mMessageStr, MessageType mType, bool mAllowDuplicateMsgs);
     void ShowReward(Collectable::Type collType, int32_t qty);
     void ShowReward(const CollectableQty& reward) { ShowReward(reward.Item, reward.count); }
     bool IsShowing() const { return running; }
+    // The entry on screen, or null.
+    const MessageEntry* OnScreen() const { return frontOnScreen && !messageList.empty() ? &messageList.front() : nullptr; }
 
 private:
     void StartDisplay();
@@ -53,5 +58,6 @@ private:
     void SetLabelLeftEdge(float left);
 
     bool running = false;
+    bool frontOnScreen = false;  // messageList.front() is being displayed
     eng::RoutineId routineId;
 };

@@ -14,6 +14,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Json.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Label.h"
 #include "profile/DataManager.h"
 #include "services/AnalyticsCtr.h"
 #include "ui/CollectionAnimCtr.h"
@@ -87,6 +88,8 @@ UIManager::Screen UIManager::ScreenFromName(const std::string& name) {
 // ---------------------------------------------------------------- per frame
 
 void UIManager::Update() {
+    // 0. Entries destroyed from outside leave the stack (and an emptied stack is handled) at once.
+    PruneDeadEntries();
     // 1. Touch feedback for widgets that follow the finger.
     const bool down = Input::PointerHeld();
     const Vec2 pos = Input::PointerPosition();
@@ -112,13 +115,15 @@ void UIManager::Update() {
 
 // ---------------------------------------------------------------- stack queries
 
-void UIManager::PruneDeadEntries() {
+bool UIManager::PruneDeadEntries() {
     // An entry whose object was destroyed behind the manager's back leaves the stack quietly.
     const Ref<UIBase> topBefore = screenQueue.Peek();
-    if (screenQueue.RemoveAll([](const Ref<UIBase>& e) { return !e; }) == 0) return;
+    if (RemoveDeadEntries() == 0) return false;
     if (screenQueue.Empty()) {
-        emptyHandled = false;
-        return;
+        // Nothing is open any more: the same as when the last entry closes.
+        if (emptyHandled) return false;
+        OnAllClosed(HUDMenuType::None);
+        return true;
     }
     // The entry that covered the new top is gone: it comes back to the front.
     if (!topBefore)
@@ -126,6 +131,11 @@ void UIManager::PruneDeadEntries() {
             top->GetNode()->SetActive(true);
             top->OnForeground(nullptr, false);
         }
+    return false;
+}
+
+size_t UIManager::RemoveDeadEntries() {
+    return screenQueue.RemoveAll([](const Ref<UIBase>& e) { return !e; });
 }
 
 UIBase* UIManager::GetForegroundScreen() {
@@ -363,13 +373,17 @@ void UIManager::OpenNextScreenIfQueued() {
 }
 
 bool UIManager::CheckIfAllScreensClosed() {
-    PruneDeadEntries();
+    if (PruneDeadEntries()) return true;  // pruning emptied the stack and handled it
     if (!screenQueue.Empty()) return false;
+    OnAllClosed(HUDMenuType::None);
+    return true;
+}
+
+void UIManager::OnAllClosed(HUDMenuType hud) {
     emptyHandled = true;
-    ShowBGAndHUD(MenuScreenBG::None, HUDMenuType::None, "");
+    ShowBGAndHUD(MenuScreenBG::None, hud, "");
     isBackKeyAllowed = true;
     NotifySceneFocus();
-    return true;
 }
 
 void UIManager::NotifySceneFocus() {
@@ -424,12 +438,10 @@ void UIManager::ScreenToBackground(PanelBase* panelBase) {
         }
         OpenNextScreenIfQueued();
     }
-    PruneDeadEntries();
+    // Dead entries below go quietly: a closing screen that empties the stack leaves the currency bar.
+    RemoveDeadEntries();
     if (screenQueue.Empty()) {
-        emptyHandled = true;
-        ShowBGAndHUD(MenuScreenBG::None, HUDMenuType::Currency, "");
-        isBackKeyAllowed = true;
-        NotifySceneFocus();
+        OnAllClosed(HUDMenuType::Currency);
         return;
     }
     ForegroundTop(panelBase);
@@ -470,7 +482,11 @@ PopupBase* UIManager::ShowMessagePopup(const std::string& msg, const std::string
 PopupBase* UIManager::ShowConfirmationPopup(const std::string& msg, std::function<void()> callBackOnYes,
                                              std::function<void()> callBackOnNo) {
     auto* popup = dynamic_cast<PopupBase*>(OpenScreen(Screen::GENERIC_POPUP, -1));
-    if (popup) popup->Confirm("CONFIRM", msg, std::move(callBackOnYes), std::move(callBackOnNo));
+    if (!popup) return nullptr;
+    popup->Confirm("CONFIRM", msg, std::move(callBackOnYes), std::move(callBackOnNo));
+    // A yes/no question: the buttons say so.
+    if (eng::Label* l = popup->confirmBtnText.Get()) l->SetText("YES");
+    if (eng::Label* l = popup->closeBtnText.Get()) l->SetText("NO");
     return popup;
 }
 

@@ -160,7 +160,11 @@ public:
 
 private:
     UIBase* OpenScreenInternal(Screen screenID, const std::string& message, bool secondParamIsInt);
-    void PruneDeadEntries();
+    // Drops entries destroyed behind the manager's back; true when that emptied the stack (and the
+    // all-closed handling ran).
+    bool PruneDeadEntries();
+    size_t RemoveDeadEntries();  // the same without any handling; returns how many went
+    void OnAllClosed(HUDMenuType hud);
     void CreateBridge();
     void NotifySceneFocus();
     KestruneBridgeCtr* Bridge() const;

@@ -1,7 +1,9 @@
 // The screen manager's stack: opening, re-opening, closing, the back key and the pending screen.
 #include "UiTestSupport.h"
 
+#include "backend/KSConfig.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "services/AnalyticsCtr.h"
 #include "services/SoundManager.h"
 
@@ -32,6 +34,7 @@ TEST_F(UiTest, ReopeningStopsWhenTheEntryInFrontDoesNotClose) {
 }
 
 TEST_F(UiTest, HomeClearsEverythingAndReturnsNothing) {
+    eng::SceneManager::Register(KSConfig::scene_home, [](eng::Node&) {});
     bool closed = false;
     ui->OpenScreen(S1, -1)->SetActionOnClose([&] { closed = true; });
     ui->OpenScreen(P1, -1);
@@ -40,6 +43,7 @@ TEST_F(UiTest, HomeClearsEverythingAndReturnsNothing) {
     EXPECT_FALSE(closed);
     driver->Frame();
     EXPECT_EQ(Bridge()->ContainerScreen->ChildCount() + Bridge()->ContainerPopup->ChildCount(), 0u);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), KSConfig::scene_home) << "the home scene was loaded";
 }
 
 TEST_F(UiTest, StringParametersThatParseAsIntegersArePassedAsIntegers) {
@@ -119,6 +123,7 @@ TEST_F(UiTest, TheMessagePopupDisallowsTheBackKeyAndTheConfirmationAllowsIt) {
     EXPECT_FALSE(msg->closeBtn->ActiveSelf());
     EXPECT_EQ(msg->headerText->Text(), "Header");
     EXPECT_EQ(msg->bodyText->Text(), "Body");
+    EXPECT_EQ(msg->confirmBtnText->Text(), "OK");
     driver->PressBack();
     EXPECT_EQ(ui->GetOpenScreenCount(), 1) << "the back key does not close it";
     EXPECT_EQ(ToastText(), "You can't go back right now.");
@@ -132,6 +137,8 @@ TEST_F(UiTest, TheMessagePopupDisallowsTheBackKeyAndTheConfirmationAllowsIt) {
     EXPECT_TRUE(ui->IsBackKeyAllowed());
     EXPECT_TRUE(conf->closeBtn->ActiveSelf());
     EXPECT_EQ(conf->headerText->Text(), "CONFIRM");
+    EXPECT_EQ(conf->confirmBtnText->Text(), "YES");
+    EXPECT_EQ(conf->closeBtnText->Text(), "NO");
     driver->PressBack();
     EXPECT_EQ(no, 1);
     EXPECT_EQ(yes, 0);
@@ -226,6 +233,85 @@ TEST_F(UiTest, AnUnknownScreenIdLogsAndOpensNothing) {
     // A row whose template does not exist yet (its Part comes later) fails the same way.
     EXPECT_EQ(ui->OpenScreen(Screen::PAUSE, -1), nullptr);
     EXPECT_TRUE(driver->LogContains("Unable to Open Screen : PAUSE", eng::Log::Level::Error));
+}
+
+TEST_F(UiTest, EveryScreenTheCodeOpensHasARow) {
+    using ST = UIManager::ScreenType;
+    struct Case { Screen screen; ST type; const char* controller; };  // "": the controller is not checked here
+    const Case cases[] = {
+        {Screen::GENERIC_POPUP, ST::POPUP, "PopupBase"},
+        {Screen::REWARD_CLAIM_POPUP, ST::POPUP, "RewardsClaimScreenCtr"},
+        {Screen::RESOURCE_LOW_POPUP, ST::POPUP, "PopLowResource"},
+        {Screen::NARRATIVE_MINOR, ST::POPUP, "PopNarration"},
+        {Screen::SinglePlayerPlayConfirm, ST::POPUP, "PopGameStartCtr"},
+        {Screen::FRIENDS, ST::POPUP, "PopFriends"},
+        {Screen::PLAYER_NAME_EDIT_POP, ST::POPUP, "PopNameEditScr"},
+        {Screen::PAUSE, ST::POPUP, "PopPause"},
+        {Screen::AdMidroll, ST::POPUP, "PopMidRollAds"},
+        {Screen::REWARDED_ADS_VIEW_POPUP, ST::POPUP, "PopRewardedAds"},
+        {Screen::UPGRADE_CONFIRM, ST::POPUP, "PopUpgradeConfirm"},
+        {Screen::UPGRADED_FXSCREEN, ST::POPUP, "PopUpgradeFX"},
+        {Screen::TAB_SHOP_GOLD, ST::SCREEN, "ScrStore"},
+        {Screen::TAB_SHOP_GEM, ST::SCREEN, "ScrStore"},
+        {Screen::TAB_SHOP_ENERGY, ST::SCREEN, "ScrStore"},
+        {Screen::STORE_TAB_BOARD_LUDO, ST::SCREEN, "ScrStore"},
+        {Screen::STORE_TAB_BOARD_SnL, ST::SCREEN, "ScrStore"},
+        {Screen::STORE_TAB_DICE, ST::SCREEN, "ScrStore"},
+        {Screen::STORE_TAB_TOKEN, ST::SCREEN, "ScrStore"},
+        {Screen::STORE_TAB_BACKGROUND_LUDO, ST::SCREEN, "ScrStore"},
+        {Screen::STORE_TAB_BACKGROUND_SnL, ST::SCREEN, "ScrStore"},
+        {Screen::STAGE_UNLOCKED, ST::POPUP, ""},     {Screen::STAGES_LIST, ST::SCREEN, ""},
+        {Screen::BUY_BUILDING, ST::POPUP, ""},       {Screen::LEVEL_UP, ST::POPUP, ""},
+        {Screen::DAILY_REWARDS, ST::POPUP, ""},      {Screen::COMBAT_TEAM_EDIT, ST::SCREEN, ""},
+        {Screen::APP_UPDATE, ST::POPUP, ""},         {Screen::MAINTENANCE_ACTIVE, ST::POPUP, ""},
+        {Screen::NO_INTERNET, ST::POPUP, ""},        {Screen::MG_CARD_SELECTOR, ST::SCREEN, ""},
+        {Screen::MG_ROULETTE, ST::SCREEN, ""},       {Screen::REWARDS_LOOTBOX, ST::SCREEN, ""},
+        {Screen::COMBAT_ISLAND, ST::SCREEN, ""},
+    };
+    for (const auto& c : cases) {
+        const ScreenData* row = ui->GetScreenData(c.screen);
+        ASSERT_NE(row, nullptr) << UIManager::ScreenName(c.screen);
+        EXPECT_EQ(row->ScreenType, c.type) << UIManager::ScreenName(c.screen);
+        if (*c.controller) {
+            EXPECT_EQ(row->ScreenController, c.controller) << UIManager::ScreenName(c.screen);
+        }
+        EXPECT_FALSE(row->ScreenPrefab.empty()) << UIManager::ScreenName(c.screen);
+    }
+    // Rows whose templates come later open nothing yet: logged, nothing returned, the stack unchanged.
+    ui->OpenScreen(P1, -1);
+    for (Screen s : {Screen::TAB_SHOP_GEM, Screen::STORE_TAB_DICE, Screen::UPGRADE_CONFIRM}) {
+        eng::Log::ClearCapture();
+        EXPECT_EQ(ui->OpenScreen(s, -1), nullptr);
+        const std::string logged = std::string("Unable to Open Screen : ").append(UIManager::ScreenName(s));
+        EXPECT_TRUE(driver->LogContains(logged, eng::Log::Level::Error));
+        EXPECT_EQ(ui->GetOpenScreenCount(), 1);
+        EXPECT_EQ(ui->GetCurrentScreen(), P1);
+    }
+}
+
+TEST_F(UiTest, AStackEmptiedByAnEntryDestroyedFromOutsideIsHandledLikeALastClose) {
+    // Noticed at the next frame, or at once by the next question to the manager.
+    for (bool byFrame : {true, false}) {
+        ctr->focusCount = 0;
+        UIBase* e = ui->OpenScreen(S1, -1);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(VisibleBar(), nullptr);
+        ui->SetBackKeyEnabled(false);
+        e->GetNode()->Destroy();
+        if (byFrame) driver->Frame();
+        EXPECT_EQ(ui->GetOpenScreenCount(), 0) << byFrame;
+        EXPECT_EQ(ctr->focusCount, 1) << byFrame;
+        EXPECT_EQ(VisibleBar(), nullptr) << byFrame;
+        EXPECT_FALSE(Bridge()->BG_Default->ActiveSelf()) << byFrame;
+        EXPECT_TRUE(ui->IsBackKeyAllowed()) << byFrame;
+        // Nothing is handled twice: more questions, frames and the back key leave the focus alone.
+        EXPECT_EQ(ui->GetForegroundScreen(), nullptr);
+        driver->Frame();
+        driver->PressBack();
+        EXPECT_EQ(ctr->focusCount, 1) << byFrame;
+        EXPECT_EQ(ctr->backKeyCount, byFrame ? 1 : 2) << "the back key reaches the scene";
+        driver->Step(2.5);  // the scene's toast goes
+    }
 }
 
 TEST_F(UiTest, AnEntryDestroyedBehindTheManagersBackLeavesTheStack) {

@@ -97,24 +97,45 @@ TEST_F(UiTest, TouchingTheFTUETargetEndsTheOverlay) {
 
 TEST_F(UiTest, AToastTextWaitingInTheQueueIsNotQueuedAgain) {
     ToastMessageCtr* t = Bridge()->toast.Get();
+    ui->ShowMessageToast("First", MT::Normal);
+    ASSERT_NE(t->OnScreen(), nullptr);
     ui->ShowMessageToast("Hello", MT::Normal);
-    ui->ShowMessageToast("Hello", MT::Good);
+    ui->ShowMessageToast("Hello", MT::Good);   // "Hello" is waiting: dropped
+    ui->ShowMessageToast("First", MT::Normal); // the one on screen is not waiting: queued
     ui->ShowMessageToast("Other", MT::Normal);
-    EXPECT_EQ(t->messageList.size(), 2u);
+    EXPECT_EQ(t->messageList.size(), 4u);
     t->ShowReward(T::GOLD, 10);
     t->ShowReward(T::GOLD, 10);
-    EXPECT_EQ(t->messageList.size(), 4u) << "reward toasts are never dropped";
+    EXPECT_EQ(t->messageList.size(), 6u) << "reward toasts are never dropped";
     t->ShowMessage("Hello", MT::Normal, true);
-    EXPECT_EQ(t->messageList.size(), 5u) << "duplicates allowed on request";
+    EXPECT_EQ(t->messageList.size(), 7u) << "duplicates allowed on request";
     // Each toast stays 2 s plus its 0.15 s fades; then the next one shows.
+    const char* order[] = {"First", "Hello", "First", "Other", ToastMessageCtr::kRewardText};
     driver->Step(0.1);
-    EXPECT_EQ(ToastText(), "Hello");
-    driver->Step(2.3);
-    EXPECT_EQ(ToastText(), "Other");
-    driver->Step(2.3);
-    EXPECT_EQ(ToastText(), ToastMessageCtr::kRewardText);
+    for (const char* text : order) {
+        EXPECT_EQ(ToastText(), text);
+        driver->Step(2.3);
+    }
     EXPECT_TRUE(t->rewardContainer->GetNode()->ActiveSelf());
-    driver->Step(8);
+    driver->Step(6);
+    EXPECT_TRUE(t->messageList.empty());
+    EXPECT_FALSE(t->IsShowing());
+}
+
+TEST_F(UiTest, QueuedToastsShowWhenTheWidgetIsEnabledAgain) {
+    ToastMessageCtr* t = Bridge()->toast.Get();
+    ui->ShowMessageToast("One", MT::Normal);
+    driver->Step(0.5);
+    t->GetNode()->SetActive(false);
+    ui->ShowMessageToast("Two", MT::Normal);  // queued while off
+    driver->Step(3);
+    EXPECT_EQ(t->messageList.size(), 2u) << "nothing advances while the widget is off";
+    t->GetNode()->SetActive(true);
+    driver->Frame();
+    EXPECT_EQ(ToastText(), "One") << "the interrupted toast shows again from its start";
+    driver->Step(2.4);
+    EXPECT_EQ(ToastText(), "Two");
+    driver->Step(2.4);
     EXPECT_TRUE(t->messageList.empty());
     EXPECT_FALSE(t->IsShowing());
 }
@@ -164,11 +185,13 @@ TEST_F(UiTest, NarrationMarksBecomeColours) {
 
 TEST_F(UiTest, ANarrationIdWithoutAConversationToastsAndCloses) {
     eng::Log::ClearCapture();
-    ui->OpenScreen(Screen::NARRATIVE_MINOR, std::string("Missing_9"));
+    auto* pop = dynamic_cast<PopNarration*>(ui->OpenScreen(Screen::NARRATIVE_MINOR, std::string("Missing_9")));
+    ASSERT_NE(pop, nullptr);
     EXPECT_TRUE(driver->LogContains("DIALOGS NOT FOUND FOR : Missing_9", eng::Log::Level::Error));
     EXPECT_EQ(Bridge()->toast->messageList.front().message, "DIALOGS NOT FOUND FOR : Missing_9");
     driver->Step(0.2);
     EXPECT_EQ(ui->GetOpenScreenCount(), 1);
+    EXPECT_FLOAT_EQ(eng::CanvasGroup::EffectiveAlpha(pop->GetNode()), 0.f) << "no empty dialog shows meanwhile";
     driver->Step(0.1);
     EXPECT_EQ(ui->GetOpenScreenCount(), 0);
 }
@@ -485,16 +508,24 @@ TEST_F(UiTest, ARequirementListFillsFromTheEnd) {
 
 TEST_F(UiTest, AFailedAssetLoadToastsOnceAndCallsTheFailure) {
     int fails = 0, oks = 0;
+    auto errorToasts = [this] {
+        int n = 0;
+        for (const auto& m : Bridge()->toast->messageList) n += m.message == "Error Loading Asset";
+        return n;
+    };
     eng::StartRoutine(Bridge()->GetNode(), CommonUtilities::LoadAddressableAsset(
                                                "Icons/NoSuchThing", [&](const auto&) { ++oks; }, [&] { ++fails; }));
-    eng::StartRoutine(Bridge()->GetNode(), CommonUtilities::LoadAddressableAsset(
-                                               "../../etc/passwd", [&](const auto&) { ++oks; }, nullptr));
     eng::StartRoutine(Bridge()->GetNode(), CommonUtilities::LoadAddressableAsset(
                                                "Icons/GOLD", [&](const auto& a) { oks += a.sprite ? 1 : 0; }, nullptr));
     driver->Step(0.1);
     EXPECT_EQ(fails, 1);
     EXPECT_EQ(oks, 1);
-    int errorToasts = 0;
-    for (const auto& m : Bridge()->toast->messageList) errorToasts += m.message == "Error Loading Asset";
-    EXPECT_EQ(errorToasts, 1) << "the same toast is not queued twice";
+    EXPECT_EQ(errorToasts(), 1);
+    // An address outside the assets folder is refused: the same failure.
+    eng::StartRoutine(Bridge()->GetNode(), CommonUtilities::LoadAddressableAsset(
+                                               "../../etc/passwd", [&](const auto&) { ++oks; }, [&] { ++fails; }));
+    driver->Step(0.1);
+    EXPECT_EQ(fails, 2);
+    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(errorToasts(), 2);
 }
