@@ -1,13 +1,11 @@
 #include "profile/DataManager.h"
 
-#include <cstdio>
-#include <random>
-
 #include "backend/KSConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "profile/ProfileDate.h"
@@ -23,14 +21,6 @@ DataManager* DataManager::Instance() {
 }
 
 bool DataManager::Exists() { return eng::Singleton<DataManager>::Exists(); }
-
-std::string DataManager::DeviceUniqueIdentifier() {
-    // std::random_device, not the game's seeded Random: making an id must not shift a seeded run.
-    std::random_device rd;
-    char buf[33];
-    for (int i = 0; i < 4; ++i) std::snprintf(buf + i * 8, 9, "%08x", static_cast<unsigned>(rd()));
-    return buf;
-}
 
 void DataManager::StartUp() {
     // Creation defaults.
@@ -74,7 +64,7 @@ void DataManager::CreateAndRestorePlayerData() {
     playerData = std::make_shared<PlayerData>();
     playerData->life = globalData.lifeMax;
     playerData->lastUnlockedStageID = StageID::Create(-1);
-    playerData->SetID(DeviceUniqueIdentifier(), PlayerData::IDType::DeviceID);
+    playerData->SetID(eng::Device::UniqueIdentifier(), PlayerData::IDType::DeviceID);
     SyncPlayerData(false);
 }
 
@@ -90,30 +80,49 @@ bool DataManager::RestoreFromText(const std::string& text, std::string& why) {
     return true;
 }
 
+bool DataManager::RestorePreviousCopy() {
+    if (!eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious)) return false;
+    const std::string previous = eng::Prefs::GetString(kPrefKeyPlayerDataPrevious);
+    std::string why;
+    if (RestoreFromText(previous, why)) {
+        lastStoredText = previous;
+        LOG_WARN("DataManager: restored the previous copy of the profile from '" << kPrefKeyPlayerDataPrevious << "'");
+        return true;
+    }
+    // The next write replaces the previous copy: keep the unreadable text apart first.
+    eng::Prefs::SetString(kPrefKeyPlayerDataPreviousUnreadable, previous);
+    LOG_ERROR("DataManager: the previous copy of the profile '" << kPrefKeyPlayerDataPrevious << "' cannot be read ("
+                                                                << why << "); it is kept under '"
+                                                                << kPrefKeyPlayerDataPreviousUnreadable << "'");
+    return false;
+}
+
 void DataManager::SyncPlayerData(bool syncIfOnline) {
     if (KSConfig::enableOfflinePlay && playerData) {
         lastStoredText.clear();
-        if (eng::Prefs::HasKey(kPrefKeyPlayerData)) {
+        bool restored = false;
+        const bool hasCurrent = eng::Prefs::HasKey(kPrefKeyPlayerData);
+        if (hasCurrent) {
             const std::string text = eng::Prefs::GetString(kPrefKeyPlayerData);
             std::string why;
             if (RestoreFromText(text, why)) {
                 lastStoredText = text;
+                restored = true;
             } else {
                 LOG_ERROR("DataManager: the stored profile '" << kPrefKeyPlayerData << "' cannot be read (" << why
-                                                              << "); it is kept under '" << kPrefKeyPlayerDataUnreadable
-                                                              << "' and the previous copy is restored");
+                                                              << "); it is kept under '" << kPrefKeyPlayerDataUnreadable << "'");
                 eng::Prefs::SetString(kPrefKeyPlayerDataUnreadable, text);
-                std::string prevWhy = "no previous copy";
-                const bool hasPrevious = eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious);
-                const std::string previous = hasPrevious ? eng::Prefs::GetString(kPrefKeyPlayerDataPrevious) : "";
-                if (hasPrevious && RestoreFromText(previous, prevWhy)) {
-                    lastStoredText = previous;
-                    LOG_WARN("DataManager: restored the previous copy of the profile");
-                } else {
-                    LOG_ERROR("DataManager: the previous copy of the profile cannot be read either (" << prevWhy
-                                                                                                    << "); starting a fresh profile");
-                }
             }
+        }
+        if (!restored) {
+            const bool hasPrevious = eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious);
+            if (hasPrevious && !hasCurrent)
+                LOG_WARN("DataManager: the stored profile '" << kPrefKeyPlayerData << "' is missing; trying '"
+                                                             << kPrefKeyPlayerDataPrevious << "'");
+            if (hasPrevious) restored = RestorePreviousCopy();
+            // Neither copy in the store is a first launch: nothing to report then.
+            if (!restored && (hasCurrent || hasPrevious))
+                LOG_ERROR("DataManager: no readable copy of the profile is left; starting a fresh profile");
         }
         if (KSConfig::showLog()) LOG_DEBUG("DataManager: profile " << eng::Json::Dump(*playerData));
         OnGameLaunchDataLoadComplete();

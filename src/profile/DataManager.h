@@ -39,10 +39,12 @@ public:
     };
 
     // Local store keys of the profile: the current copy, the copy before the last write, and
-    // stored text that could not be read (kept for inspection, never read back).
+    // stored texts that could not be read (kept for inspection, never read back): the current
+    // copy's and the previous copy's.
     static constexpr const char* kPrefKeyPlayerData = "PlayerData";
     static constexpr const char* kPrefKeyPlayerDataPrevious = "PlayerData.previous";
     static constexpr const char* kPrefKeyPlayerDataUnreadable = "PlayerData.unreadable";
+    static constexpr const char* kPrefKeyPlayerDataPreviousUnreadable = "PlayerData.previous.unreadable";
 
     // Creates the service (and runs its start-up) on first use; null while the app quits.
     static DataManager* Instance();
@@ -90,10 +92,12 @@ public:
 
     // Writes the profile to the local store (offline play) or sends it to the backend.
     void StorePlayerData(bool syncIfOnline);
-    // Restores the profile at start-up; in offline play this completes loading.
+    // Restores the profile at start-up; in offline play this completes loading. When the current
+    // copy is missing or unreadable the previous copy is restored; when neither can be read the
+    // profile starts fresh. Unreadable texts are kept under their backup keys first.
     void SyncPlayerData(bool syncIfOnline);
-    // Finishes loading once all launch data is present. Runs once per launch; later calls only
-    // refresh the shortcuts.
+    // Finishes loading once all launch data is present. Runs once per launch; later calls return
+    // at once and change nothing.
     void OnGameLaunchDataLoadComplete();
 
     // --- lives and energy
@@ -141,16 +145,17 @@ public:
     // --- scenes: one load at a time; the screen manager is told of the switch; time scale 1.
     void LoadScene(const std::string& sceneName, bool isRefresh = false);
 
-    // The device's identifier (a random one made once per profile until the device service exists).
-    static std::string DeviceUniqueIdentifier();
-
     void OnDestroy() override;
 
 private:
     void StartUp();
     void CreateAndRestorePlayerData();
-    // Parses the stored text and fills the profile; false when the text is not a JSON object.
+    // Parses the stored text and fills the profile; false when the text is not a JSON object
+    // (the profile is then untouched).
     bool RestoreFromText(const std::string& text, std::string& why);
+    // Restores the previous copy; an unreadable one is kept under its backup key. False when
+    // there is none or it cannot be read.
+    bool RestorePreviousCopy();
     eng::Routine TimerSecondRoutine();
     eng::Routine LoadSceneRoutine(std::string sceneName);
 

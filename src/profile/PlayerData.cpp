@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "profile/DataManager.h"
 #include "match/CtrHome.h"
+#include "match/LudoGameManager.h"
 #include "profile/ProfileDate.h"
 #include "ui/AttentionPointList.h"
 #include "ui/UIData.h"
@@ -360,7 +361,11 @@ int32_t PlayerData::UpdateLifeStatusAndGetTimerValue() {
     int64_t last = ReadInstant(lifeLastEventDateTimeStr, "lifeLastEventDateTimeStr");
 
     if (life < 0) {
-        // Unlimited lives: the stored instant is their end.
+        // Unlimited lives. setInfiniteLife stores the instant they end (start + the bought
+        // duration) in lifeLastEventDateTimeStr, and they last exactly that long: no refill
+        // interval is added after that instant. Until then the countdown is the seconds left,
+        // rounded up so it reads 1 in the last second; from that instant on the lives are full
+        // and the refill clock restarts from it.
         if (now < last) {
             const int64_t leftMs = last - now;
             return static_cast<int32_t>((leftMs + 999) / 1000);
@@ -443,8 +448,9 @@ void PlayerData::AddStars(int32_t starGained) {
         stars += a;
         starsLifetime += a;
     }
-    // The match being played is the one the home controller picked.
-    if (CtrHome::gameMode == GameMode::Ludo) {
+    // The running match's mode; with no match running, the mode the home picked for the next one.
+    const GameMode mode = LudoGameManager::instance ? LudoGameManager::CurrentMode() : CtrHome::gameMode;
+    if (mode == GameMode::Ludo) {
         std::rotate(winSequence.begin(), winSequence.begin() + 1, winSequence.end());
         winSequence.back() = a > 0;
     }

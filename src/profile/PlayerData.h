@@ -161,12 +161,16 @@ public:
     int32_t UpdateLifeStatusAndGetTimerValue();
     bool HasLifeToPlay(int32_t qty);
     bool ConsumeLifeToPlay(int32_t qty);
+    // Unlimited lives for durationSeconds from now or from startUtcMs (UTC milliseconds). They end
+    // exactly at start + duration; the lives are full from then on.
     void setInfiniteLife(int32_t durationSeconds);
     void setInfiniteLife(int32_t durationSeconds, int64_t startUtcMs);
     void UpdateEverySecond();
 
     // --- stars
     int32_t GetStarCount(bool allTimeAccumulative) const { return allTimeAccumulative ? starsLifetime : stars; }
+    // Adds at most 3 stars; a Ludo match (the running match's mode, or with none running the mode
+    // the home picked) also records win or loss in winSequence.
     void AddStars(int32_t starGained);
 
 private:

@@ -3,21 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "backend/KSConfig.h"
 #include "backend/Localization.h"
+#include "content/UiTemplates.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Templates.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/Image.h"
 #include "match/CtrHome.h"
+#include "match/LudoGameManager.h"
 #include "profile/DataManager.h"
 #include "profile/ProfileDate.h"
 #include "ui/AttentionPointList.h"
+#include "ui/UIBase.h"
 #include "ui/UIManager.h"
 #include "world/StageID.h"
 
@@ -59,7 +67,10 @@ protected:
     DataManager* dm = nullptr;
     PlayerData* p = nullptr;
 
-    void SetUp() override { Launch(); }
+    void SetUp() override {
+        content::RegisterUiTemplates();  // the screen manager's layer, so reward popups really open
+        Launch();
+    }
     void Launch(DateTime now = DateTime::FromParts(2026, 1, 5, 10, 0, 0)) {
         app.reset();
         app = std::make_unique<eng::TestDriver>(At(dir.path, now));
@@ -95,7 +106,7 @@ TEST_F(Profile, FirstLaunchStoresTheDefaultProfile) {
     EXPECT_EQ(j["life"], 5);
     EXPECT_EQ(j["lastUnlockedStageID"]["group"], -1);
     EXPECT_EQ(j["idType"], 1);
-    EXPECT_FALSE(j["idString"].get<std::string>().empty());
+    EXPECT_EQ(j["idString"], eng::Device::UniqueIdentifier());
     EXPECT_TRUE(j["sessionId"].is_null());
     EXPECT_EQ(j["challengeProgressDaily"].size(), dm->globalData.challengeDaily.size());
     EXPECT_TRUE(dm->isFirstLaunch);
@@ -203,20 +214,46 @@ TEST_F(Profile, UnreadableStoreRestoresThePreviousCopy) {
     EXPECT_EQ(StoredProfile()["gold"], 111);
 }
 
-TEST_F(Profile, UnreadableStoreWithoutGoodCopyStartsFresh) {
-    struct Case { const char* current; const char* previous; };
-    const Case cases[] = {{"[1, 2, 3]", nullptr}, {"\"text\"", "not json"}, {"", "{\"gold\": 3"}};
+TEST_F(Profile, RecoveryFromMissingOrUnreadableCopies) {
+    // The device's identifier outlives every rebuilt profile: it is kept in the store by itself.
+    const std::string deviceId = eng::Device::UniqueIdentifier();
+    ASSERT_EQ(p->idString, deviceId);
+    // nullptr: the key is absent. Unreadable texts are kept under their backup keys.
+    struct Case { const char* current; const char* previous; int gold; bool previousUnreadable; const char* log; eng::Log::Level level; };
+    const Case cases[] = {
+        {nullptr, "{\"gold\": 7}", 7, false, "restored the previous copy", eng::Log::Level::Warning},
+        {"[1, 2, 3]", nullptr, 0, false, "starting a fresh profile", eng::Log::Level::Error},
+        {"\"text\"", "not json", 0, true, "starting a fresh profile", eng::Log::Level::Error},
+        {"", "{\"gold\": 3", 0, true, "starting a fresh profile", eng::Log::Level::Error},
+        {nullptr, "[]", 0, true, "starting a fresh profile", eng::Log::Level::Error},
+    };
+    const auto stored = [](const char* key) -> std::optional<std::string> {
+        if (!eng::Prefs::HasKey(key)) return std::nullopt;
+        return eng::Prefs::GetString(key);
+    };
+    const auto text = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.current);
-        eng::Prefs::DeleteAll();
-        eng::Prefs::SetString(DataManager::kPrefKeyPlayerData, c.current);
+        SCOPED_TRACE(c.current ? c.current : "(no current copy)");
+        for (const char* key : {DataManager::kPrefKeyPlayerData, DataManager::kPrefKeyPlayerDataPrevious,
+                                DataManager::kPrefKeyPlayerDataUnreadable,
+                                DataManager::kPrefKeyPlayerDataPreviousUnreadable})
+            eng::Prefs::DeleteKey(key);
+        if (c.current) eng::Prefs::SetString(DataManager::kPrefKeyPlayerData, c.current);
         if (c.previous) eng::Prefs::SetString(DataManager::kPrefKeyPlayerDataPrevious, c.previous);
         Launch();
-        EXPECT_TRUE(app->LogContains("starting a fresh profile", eng::Log::Level::Error));
-        EXPECT_EQ(p->gold, 0);
+        EXPECT_TRUE(app->LogContains(c.log, c.level));
+        EXPECT_EQ(p->gold, c.gold);
         EXPECT_EQ(p->friends.size(), 5u);
-        EXPECT_EQ(eng::Prefs::GetString(DataManager::kPrefKeyPlayerDataUnreadable), c.current);
+        EXPECT_EQ(p->idString, deviceId);
         EXPECT_EQ(StoredProfile()["life"], 5);
+        EXPECT_EQ(stored(DataManager::kPrefKeyPlayerDataUnreadable), text(c.current));
+        // Later writes replace the previous copy; an unreadable one stays in its backup.
+        p->gold += 1;
+        dm->StorePlayerData(true);
+        p->gold += 1;
+        dm->StorePlayerData(true);
+        EXPECT_EQ(stored(DataManager::kPrefKeyPlayerDataPreviousUnreadable),
+                  c.previousUnreadable ? text(c.previous) : std::nullopt);
     }
 }
 
@@ -368,9 +405,45 @@ TEST_F(Profile, UnlimitedLives) {
     Wait(3599);
     EXPECT_EQ(p->UpdateLifeStatusAndGetTimerValue(), 1);
     EXPECT_EQ(p->life, -1);
-    Wait(1);  // they end exactly when bought for, then the lives are full
+    Wait(1);  // they last exactly as long as was bought, then the lives are full
     EXPECT_EQ(p->UpdateLifeStatusAndGetTimerValue(), -1);
     EXPECT_EQ(p->life, 5);
+    int64_t restart = 0;  // the refill clock restarts at the end instant
+    ASSERT_TRUE(ProfileDate::Parse(p->lifeLastEventDateTimeStr, restart));
+    EXPECT_EQ(restart, end);
+}
+
+TEST_F(Profile, LoadDateParamsFillsMissingOrUnreadableDates) {
+    // A fresh profile launched on 5 January 2026 at 10:00.
+    const int64_t yesterday = ProfileDate::WallToUtcMs(DateTime::FromParts(2026, 1, 4, 0, 0, 0));
+    const int64_t fiftyDaysAgo = ProfileDate::WallToUtcMs(DateTime::FromParts(2025, 11, 16, 0, 0, 0));
+    const auto instant = [](const std::string& text) {
+        int64_t t = -1;
+        EXPECT_TRUE(ProfileDate::Parse(text, t)) << text;
+        return t;
+    };
+    EXPECT_EQ(instant(p->dtLoginBonusClaimedStr), yesterday);
+    EXPECT_EQ(instant(p->dtLastCombatStr), fiftyDaysAgo);
+    EXPECT_FLOAT_EQ(p->SecondsSinceLastCombat(), static_cast<float>(ProfileDate::NowUtcMs() - fiftyDaysAgo) / 1000.f);
+    EXPECT_TRUE(p->dtPreviousLoginStr.empty());
+    EXPECT_TRUE(p->IsFirstLoginOfDay());
+
+    const std::string kept = ProfileDate::ToText(yesterday + 3600 * 1000);
+    struct Case { const char* stored; bool keep; };
+    const Case cases[] = {{"", false}, {"soon", false}, {nullptr, true}};  // nullptr: a readable date
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : kept.c_str());
+        eng::Json::Value j = StoredProfile();
+        const std::string text = c.stored ? c.stored : kept;
+        for (const char* k : {"dtRegistrationStr", "dtLoginBonusClaimedStr", "dtLastCombatStr", "lifeLastEventDateTimeStr"})
+            j[k] = text;
+        eng::Prefs::SetString(DataManager::kPrefKeyPlayerData, eng::Json::DumpValue(j));
+        Launch();
+        EXPECT_EQ(instant(p->dtLoginBonusClaimedStr), c.keep ? instant(kept) : yesterday);
+        EXPECT_EQ(instant(p->dtLastCombatStr), c.keep ? instant(kept) : fiftyDaysAgo);
+        EXPECT_EQ(instant(p->dtRegistrationStr), c.keep ? instant(kept) : ProfileDate::NowUtcMs());
+        EXPECT_EQ(instant(p->lifeLastEventDateTimeStr), c.keep ? instant(kept) : ProfileDate::NowUtcMs());
+    }
 }
 
 TEST(ProfileDates, TextIsIsoWithOffsetAndReadsBack) {
@@ -423,21 +496,30 @@ TEST(ProfileDates, LifeTimerSpansADaylightSavingChange) {
 // ---------------------------------------------------------------- stars, rewards, levels
 
 TEST_F(Profile, AddStarsCapsAndRecordsLudoOnly) {
-    struct Case { GameMode mode; int gained; int stars; std::array<bool, 5> seq; };
+    // A running match decides the mode; with none, the home's pick for the next match does.
+    struct Case { std::optional<GameMode> match; GameMode home; int gained; int stars; std::array<bool, 5> seq; };
     const Case cases[] = {
-        {GameMode::Ludo, 5, 3, {false, true, true, true, true}},
-        {GameMode::Ludo, 0, 0, {false, true, true, true, false}},
-        {GameMode::SnL, 2, 2, {false, false, true, true, true}},
-        {GameMode::Ludo, -1, 0, {false, true, true, true, false}},
+        {std::nullopt, GameMode::Ludo, 5, 3, {false, true, true, true, true}},
+        {std::nullopt, GameMode::Ludo, 0, 0, {false, true, true, true, false}},
+        {std::nullopt, GameMode::SnL, 2, 2, {false, false, true, true, true}},
+        {std::nullopt, GameMode::Ludo, -1, 0, {false, true, true, true, false}},
+        {GameMode::SnL, GameMode::Ludo, 2, 2, {false, false, true, true, true}},
+        {GameMode::Ludo, GameMode::SnL, 0, 0, {false, true, true, true, false}},
     };
+    LudoGameManager* gm = nullptr;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "match " << (c.match ? static_cast<int>(*c.match) : -1) << " home "
+                                        << static_cast<int>(c.home) << " gained " << c.gained);
+        if (c.match && !gm)
+            eng::Templates::Build("Match", nullptr, [&](eng::Node& n) { gm = n.AddComponent<LudoGameManager>(); });
+        if (gm) gm->gameMode = *c.match;
         p->stars = p->starsLifetime = 0;
         p->winSequence = {false, false, true, true, true};
-        CtrHome::gameMode = c.mode;
+        CtrHome::gameMode = c.home;
         p->AddStars(c.gained);
-        EXPECT_EQ(p->GetStarCount(false), c.stars) << c.gained;
-        EXPECT_EQ(p->GetStarCount(true), c.stars) << c.gained;
-        EXPECT_EQ(p->winSequence, c.seq) << c.gained;
+        EXPECT_EQ(p->GetStarCount(false), c.stars);
+        EXPECT_EQ(p->GetStarCount(true), c.stars);
+        EXPECT_EQ(p->winSequence, c.seq);
     }
 }
 
@@ -512,15 +594,69 @@ TEST_F(Profile, QuantitiesAndInventory) {
     EXPECT_TRUE(AttentionPointList::Instance()->IsScreenRegistered(UIManager::Screen::REWARDS_LOOTBOX));
 }
 
+TEST_F(Profile, ConsumeEnergyToPlayResetsTheMatchStatistics) {
+    struct Case { int life; bool played; int lifeAfter; };
+    const Case cases[] = {{5, true, 4}, {0, false, 0}};  // with none left the statistics are reset all the same
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.life);
+        p->life = c.life;
+        p->lifeLastEventDateTimeStr = ProfileDate::NowText();
+        dm->lastPlayData = {120, 9, 3, 4, 1, 2, 5, {{T::GOLD, 30}}};
+        EXPECT_EQ(dm->ConsumeEnergyToPlay(1), c.played);
+        EXPECT_EQ(p->life, c.lifeAfter);
+        const DataManager::LastPlayData& d = dm->lastPlayData;
+        EXPECT_EQ(d.countPlay + d.countTokenKills + d.countAllClear + d.countLuckyBonus + d.countHighestCombo, 0);
+        EXPECT_TRUE(d.InGameCollection.empty());
+        EXPECT_EQ(d.score, 120);  // score and turn belong to the match that starts
+        EXPECT_EQ(d.turn, 9);
+    }
+}
+
+TEST_F(Profile, DictionaryRewardsStoreOnceAndOpenOnePopup) {
+    const int32_t firstLevelXp = dm->GetPlayerLevelData()[0].xpRequired;
+    const int gold = p->gold, stores = dm->playerDataStoreCount, checks = dm->buildingCheckCount;
+    dm->AddRewardToPlayerData(std::map<T, int32_t>{{T::GOLD, 50}, {T::XP, firstLevelXp}, {T::LOOTBOX_SMALL, 1}},
+                              UIManager::RewardUIType::Popup, "CHEST");
+    EXPECT_EQ(p->gold, gold + 50);
+    EXPECT_EQ(p->GetCurrencyQty(T::LOOTBOX_SMALL), 1);
+    EXPECT_EQ(p->level, 1);
+    EXPECT_TRUE(dm->IsPlayerLevelUpgraded(false));
+    EXPECT_TRUE(AttentionPointList::Instance()->IsScreenRegistered(UIManager::Screen::REWARDS_LOOTBOX));
+    EXPECT_EQ(dm->playerDataStoreCount, stores + 1);
+    EXPECT_EQ(dm->buildingCheckCount, checks + 1);
+    EXPECT_EQ(StoredProfile()["gold"], gold + 50);
+    UIManager* ui = UIManager::Instance();
+    ASSERT_EQ(ui->rewardsShown.size(), 1u);
+    EXPECT_EQ(ui->rewardsShown[0].rewards.size(), 3u);
+    EXPECT_EQ(ui->rewardsShown[0].headerText, "CHEST");
+    ASSERT_NE(ui->GetForegroundScreen(), nullptr);
+    EXPECT_EQ(ui->GetForegroundScreen()->screenID, UIManager::Screen::REWARD_CLAIM_POPUP);
+}
+
 TEST_F(Profile, SetGameThemeByCategory) {
-    EXPECT_FALSE(p->SetGameTheme(T::BkGd_Garden));  // not owned
-    p->CurrencyAdd(T::BkGd_Garden, 1);
-    EXPECT_TRUE(p->SetGameTheme(T::BkGd_Garden));
-    EXPECT_EQ(p->selectedLudoBG, T::BkGd_Garden);
-    EXPECT_EQ(p->selectedSnLBG, T::BkGd_Garden);
-    p->CurrencyAdd(T::Dice_Dark, 1);
-    EXPECT_TRUE(p->SetGameTheme(T::Dice_Dark));
-    EXPECT_EQ(p->selectedLudoDice, T::Dice_Dark);
+    using Field = Collectable::Type PlayerData::*;
+    const Field all[] = {&PlayerData::selectedLudoBoard, &PlayerData::selectedSnLBoard, &PlayerData::selectedLudoToken,
+                         &PlayerData::selectedLudoDice, &PlayerData::selectedLudoBG, &PlayerData::selectedSnLBG};
+    struct Case { T item; std::vector<Field> fields; };
+    const Case cases[] = {
+        {T::LdBd_Modern, {&PlayerData::selectedLudoBoard}},
+        {T::SnLBd_ZigZag_1, {&PlayerData::selectedSnLBoard}},
+        {T::Tokn_1, {&PlayerData::selectedLudoToken}},
+        {T::Dice_Dark, {&PlayerData::selectedLudoDice}},
+        {T::BkGd_Garden, {&PlayerData::selectedLudoBG, &PlayerData::selectedSnLBG}},  // both backgrounds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Collectable::TypeName(c.item));
+        std::vector<T> before;
+        for (Field f : all) before.push_back(p->*f);
+        EXPECT_FALSE(p->SetGameTheme(c.item));  // not owned
+        p->CurrencyAdd(c.item, 1);
+        EXPECT_TRUE(p->SetGameTheme(c.item));
+        for (size_t i = 0; i < std::size(all); ++i) {
+            const bool chosen = std::find(c.fields.begin(), c.fields.end(), all[i]) != c.fields.end();
+            EXPECT_EQ(p->*all[i], chosen ? c.item : before[i]) << "field " << i;
+        }
+    }
     p->CurrencyAdd(T::GOLD, 100);
     EXPECT_FALSE(p->SetGameTheme(T::GOLD));  // not a theme category
 }
@@ -711,6 +847,27 @@ TEST(ProfileConfig, ShippedAssetsAreComplete) {
             })) << Collectable::TypeName(type);
         }
     }
+    // Every picture the configuration names exists, is a usable SVG and rasterises.
+    std::vector<std::string> pictures;
+    for (const StoreItem& item : g.storeItems) pictures.push_back(item.thumbnailAddress);
+    for (const RankingData& rank : g.rankDataOffline) pictures.push_back(rank.icon);
+    EXPECT_EQ(pictures.size(), g.storeItems.size() + g.rankDataOffline.size());
+    std::vector<eng::SpritePtr> loaded;
+    eng::Templates::Build("Pictures", nullptr, [&](eng::Node& root) {
+        for (const std::string& name : pictures) {
+            loaded.push_back(eng::Sprite::Load(name));
+            eng::Node* n = root.CreateChild(name);
+            n->SetSizeDelta({96, 96});
+            n->AddComponent<eng::Image>(name);
+        }
+    });
+    app.Frame();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_FALSE(pictures[i].empty()) << i;
+        EXPECT_FALSE(loaded[i]->placeholder) << pictures[i];
+        EXPECT_TRUE(loaded[i]->isSvg) << pictures[i];
+        EXPECT_FALSE(loaded[i]->rasterFailed) << pictures[i];
+    }
     EXPECT_EQ(dm->gameAssetData.avatars.size(), 8u);
     EXPECT_EQ(dm->gameAssetData.botAvatars.size(), 3u);
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(dm->gameAssetData.Avatar(i)->placeholder) << i;
@@ -722,6 +879,10 @@ TEST(ProfileConfig, LocalizationAndSettings) {
     eng::TestDriver app;
     EXPECT_EQ(Localization::GetString("NOT_ENOUGH_CURRENCY"), "Not enough {0}!");
     EXPECT_EQ(Localization::GetCurrencyName(T::GOLD), "Gold");
+    EXPECT_EQ(Localization::GetCurrencyDesc(T::GOLD), "Coins to spend in the store and on the island.");
+    EXPECT_EQ(Localization::GetCurrencyDesc(T::NONE), "");  // no display row: no text, and no key looked up
+    EXPECT_EQ(Localization::GetCurrencyName(T::NONE), "");
+    EXPECT_FALSE(app.LogContains("LocalizedText Key Not Found", eng::Log::Level::Error));
     EXPECT_EQ(Localization::GetString("NO_SUCH_KEY"), "");
     EXPECT_TRUE(app.LogContains("LocalizedText Key Not Found : NO_SUCH_KEY", eng::Log::Level::Error));
 
