@@ -572,37 +572,22 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
 // --- caches
 
 void SdlRenderer::SweepUnused() {
-    // Labels and cached subtrees not drawn for a while (destroyed or hidden) give back their textures.
+    // Labels, cached subtrees and turned copies not drawn for a while (destroyed or hidden) give
+    // back their textures.
     const uint64_t old = frame > 600 ? frame - 600 : 0;
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (it->second.lastFrame < old) {
+    auto sweep = [&](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (it->second.lastFrame >= old) { ++it; continue; }
             if (it->second.tex) {
                 ForgetTexture(it->second.tex);
                 SDL_DestroyTexture(it->second.tex);
             }
-            it = texts.erase(it);
-        } else {
-            ++it;
+            it = map.erase(it);
         }
-    }
-    for (auto it = turned.begin(); it != turned.end();) {
-        if (it->second.lastFrame < old) {
-            ForgetTexture(it->second.tex);
-            SDL_DestroyTexture(it->second.tex);
-            it = turned.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = caches.begin(); it != caches.end();) {
-        if (it->second.lastFrame < old) {
-            ForgetTexture(it->second.tex);
-            SDL_DestroyTexture(it->second.tex);
-            it = caches.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    };
+    sweep(texts);
+    sweep(turned);
+    sweep(caches);
 }
 
 void SdlRenderer::DrawCached(Node* n, const Draw& d) {

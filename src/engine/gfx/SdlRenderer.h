@@ -138,6 +138,9 @@ private:
     void AddGeometry(Op* op, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx);
     void Issue(const Op& op, const SDL_Rect* damage);
     void Composite();
+    // Indices of `these` that `others` has too (as many times as it has them); the boxes of the rest
+    // go into the damage.
+    void KeepCommon(const std::vector<OpTrace>& these, const std::vector<OpTrace>& others, std::vector<size_t>& kept);
     void TouchTexture(SDL_Texture* tex);
     // A copy of tex turned by 90 or 270 degrees (flipped vertically first when asked), redrawn when
     // tex changes; null when none can be made. Software renderers turn a texture on every copy.

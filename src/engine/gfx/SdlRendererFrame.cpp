@@ -232,45 +232,40 @@ void SdlRenderer::Issue(const Op& op, const SDL_Rect* dmg) {
     ++stats.lastIssued;
 }
 
+void SdlRenderer::KeepCommon(const std::vector<OpTrace>& these, const std::vector<OpTrace>& others, std::vector<size_t>& kept) {
+    opCounts.clear();
+    for (const OpTrace& o : others) ++opCounts[o.hash];
+    kept.reserve(these.size());
+    for (size_t i = 0; i < these.size(); ++i) {
+        auto it = opCounts.find(these[i].hash);
+        if (it != opCounts.end() && it->second > 0) {
+            --it->second;
+            kept.push_back(i);
+        } else {
+            damage.push_back(these[i].box);
+        }
+    }
+}
+
 void SdlRenderer::Composite() {
     stats.lastIssued = 0;
     stats.lastDamagedPixels = 0;
     const SDL_Rect whole{0, 0, targetW, targetH};
     damage.clear();
+    std::vector<OpTrace> frameOps;
+    frameOps.reserve(ops.size());
+    for (const Op& o : ops) frameOps.push_back({o.hash, o.box});
     // Only a target that keeps its pixels can be drawn in part.
     bool drawWhole = fullRedraw || (!surface && !canvas);
     if (!drawWhole) {
         // Ops of one frame not in the other damage their pixels.
-        opCounts.clear();
-        for (const OpTrace& p : prevOps) ++opCounts[p.hash];
-        std::vector<size_t> keptNew;  // indices into ops of those also in the last frame, in order
-        keptNew.reserve(ops.size());
-        for (size_t i = 0; i < ops.size(); ++i) {
-            auto it = opCounts.find(ops[i].hash);
-            if (it != opCounts.end() && it->second > 0) {
-                --it->second;
-                keptNew.push_back(i);
-            } else {
-                damage.push_back(ops[i].box);
-            }
-        }
-        opCounts.clear();
-        for (const Op& o : ops) ++opCounts[o.hash];
-        std::vector<size_t> keptOld;
-        keptOld.reserve(prevOps.size());
-        for (size_t i = 0; i < prevOps.size(); ++i) {
-            auto it = opCounts.find(prevOps[i].hash);
-            if (it != opCounts.end() && it->second > 0) {
-                --it->second;
-                keptOld.push_back(i);
-            } else {
-                damage.push_back(prevOps[i].box);
-            }
-        }
+        std::vector<size_t> keptNew, keptOld;  // indices of those in both frames, in order
+        KeepCommon(frameOps, prevOps, keptNew);
+        KeepCommon(prevOps, frameOps, keptOld);
         // Unchanged ops whose order changed: everything between the first and the last difference.
         size_t lo = 0, hi = keptNew.size();
-        while (lo < hi && ops[keptNew[lo]].hash == prevOps[keptOld[lo]].hash) ++lo;
-        while (hi > lo && ops[keptNew[hi - 1]].hash == prevOps[keptOld[hi - 1]].hash) --hi;
+        while (lo < hi && frameOps[keptNew[lo]].hash == prevOps[keptOld[lo]].hash) ++lo;
+        while (hi > lo && frameOps[keptNew[hi - 1]].hash == prevOps[keptOld[hi - 1]].hash) --hi;
         for (size_t i = lo; i < hi; ++i) damage.push_back(ops[keptNew[i]].box);
         if (!damage.empty()) {
             MergeRects(damage);
@@ -317,9 +312,7 @@ void SdlRenderer::Composite() {
             if (Overlaps(o.box, d)) Issue(o, &d);
     }
     SDL_RenderSetClipRect(ren, nullptr);
-    prevOps.clear();
-    prevOps.reserve(ops.size());
-    for (const Op& o : ops) prevOps.push_back({o.hash, o.box});
+    prevOps = std::move(frameOps);
     fullRedraw = false;
 }
 
