@@ -3,13 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/Label.h"
 #include "match/LudoGameManager.h"
-#include "match/MatchTimers.h"
 #include "profile/DataManager.h"
 #include "services/SoundManager.h"
 #include "ui/HUDCurrency.h"
+#include "ui/ToastMessageCtr.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -23,7 +21,6 @@ CtrGame* CtrGame::Instance() { return gInstance; }
 void CtrGame::OnAwake() {
     gInstance = this;
     type = Type::GAME;
-    if (eng::Node* n = ToastNode()) n->SetActive(false);
     if (DataManager* dm = dataManager()) dm->lastPlayData.score = 0;
 }
 
@@ -40,43 +37,15 @@ void CtrGame::Start() {
 }
 
 void CtrGame::OnDestroy() {
-    MatchTimers::CancelScheduled(toastTimer);
     if (gInstance == this) gInstance = nullptr;
     CtrBase::OnDestroy();
 }
 
-eng::Node* CtrGame::ToastNode() const {
-    if (toastBanner) return toastBanner;
-    return midScreenToast ? midScreenToast->GetNode() : nullptr;
-}
-
-bool CtrGame::ToastShowing() const {
-    const eng::Node* n = ToastNode();
-    return n && n->ActiveSelf();
-}
+bool CtrGame::ToastShowing() const { return midScreenToast && midScreenToast->IsShowing(); }
 
 void CtrGame::ShowMidScreenToast(const std::string& message) {
-    // Duplicates are not stacked: the same message already showing stays as it is.
-    if (ToastShowing() && lastToast == message) return;
-    lastToast = message;
     LOG_DEBUG("Toast: " << message);
-    eng::Node* n = ToastNode();
-    if (!n || !midScreenToast) return;
-    midScreenToast->SetText(message);
-    n->SetActive(true);
-    eng::Tw::Kill(n);
-    n->SetLocalScale(0.4f);
-    eng::Tw::Scale(n, 1.f, toastPopIn).SetEase(eng::Ease::OutBack).SetTarget(n);
-    MatchTimers::CancelScheduled(toastTimer);
-    eng::Ref<eng::Node> ref(n);
-    toastTimer = MatchTimers::Schedule(toastDuration, eng::Ref<eng::Object>(this), [this, ref] {
-        toastTimer = 0;
-        eng::Node* node = ref.Get();
-        if (!node) return;
-        eng::Tw::Scale(node, 0.f, 0.18f).SetEase(eng::Ease::InBack).SetTarget(node).OnComplete([ref] {
-            if (eng::Node* x = ref.Get()) x->SetActive(false);
-        });
-    });
+    if (midScreenToast) midScreenToast->ShowMessage(message, ToastMessageCtr::MessageType::Warning, false);
 }
 
 void CtrGame::RequestGamePause(bool usingBackKey) {

@@ -6,20 +6,17 @@
 
 #include "ui/CtrBase.h"
 
-namespace eng { class Node; class Label; }
 class HUDGameCtr;
+class ToastMessageCtr;
 
 class CtrGame : public CtrBase {
     ENG_CLASS(CtrGame, CtrBase)
 public:
-    eng::Label* midScreenToast = nullptr;  // the message text
-    eng::Node* toastBanner = nullptr;      // what pops in and out (the banner behind the text)
+    ToastMessageCtr* midScreenToast = nullptr;  // the mid-screen toast widget
     HUDGameCtr* hudCtr = nullptr;
-    std::string lastToast;                 // the last message shown
-    static constexpr float toastDuration = 2.5f;  // seconds on screen
-    static constexpr float toastPopIn = 0.3f;     // seconds
 
     static CtrGame* Instance();
+    // Shows the message as a warning toast; a text already waiting in the toast's queue is dropped.
     void ShowMidScreenToast(const std::string& message);
     void RequestGamePause(bool usingBackKey);
     bool ToastShowing() const;
@@ -29,8 +26,4 @@ public:
     void OnBackKey() override { RequestGamePause(true); }
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
-
-private:
-    eng::Node* ToastNode() const;
-    uint64_t toastTimer = 0;
 };

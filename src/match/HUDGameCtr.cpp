@@ -17,14 +17,20 @@
 namespace {
 HUDGameCtr* gInstance = nullptr;
 // Burst positions are cosmetic: their own generator keeps the match's random sequence untouched.
-std::minstd_rand& Cosmetic() { static std::minstd_rand g(7u); return g; }
+// It starts over with every reset of the application.
+constexpr std::minstd_rand::result_type kCosmeticSeed = 7u;
+std::minstd_rand gCosmetic(kCosmeticSeed);
+std::minstd_rand& Cosmetic() { return gCosmetic; }
 int CosmeticInt(int lo, int hiExclusive) {
     if (hiExclusive <= lo) return lo;
     return std::uniform_int_distribution<int>(lo, hiExclusive - 1)(Cosmetic());
 }
 }  // namespace
 
-ENG_ON_RESET(HUDGameCtr) { gInstance = nullptr; }
+ENG_ON_RESET(HUDGameCtr) {
+    gInstance = nullptr;
+    gCosmetic.seed(kCosmeticSeed);
+}
 
 HUDGameCtr* HUDGameCtr::Instance() { return gInstance; }
 

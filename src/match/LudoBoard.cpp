@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "backend/KSConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
@@ -16,6 +17,8 @@
 #include "match/LudoToken.h"
 #include "match/MatchProfileBridge.h"
 #include "match/MatchTapArea.h"
+#include "ui/UIData.h"
+#include "ui/UIManager.h"
 
 LudoBoard* LudoBoard::instance = nullptr;
 
@@ -110,17 +113,8 @@ bool LudoBoard::Build() {
     LudoThemeManager* themes = LudoThemeManager::instance;
     if (themes) themes->Setup();
     GRID_SIZE = mode == GameMode::Ludo ? 15 : 10;
-    if (themes && themes->curBGTheme) {
-        const LudoBGTheme& bg = *themes->curBGTheme;
-        if (bgImage) {
-            bgImage->SetColor(bg.bgColor);
-            bgImage->SetType(bg.imgType);
-        }
-        if (boardImage) {
-            boardImage->SetColor(bg.boardTint);
-            boardImage->SetPreserveAspect(bg.preserveAspect);
-        }
-    }
+    ApplyBoardArt(mode);
+    ApplyBackground();
 
     // 5. The description.
     const std::string source = jsonText.empty() ? jsonFile : std::string("inline board description");
@@ -169,6 +163,46 @@ bool LudoBoard::Build() {
     built = true;
     if (LudoGameManager::instance) LudoGameManager::instance->OnLudoBoardReady();
     return true;
+}
+
+// The picture of the profile's selected board item: the board art named after the item
+// ("Board/LdBd_Modern"). The scene's own picture stays when the item is no board of this mode,
+// has no display row, or has no art of its own (the default items draw the scene's picture).
+void LudoBoard::ApplyBoardArt(GameMode mode) {
+    const Collectable::Type item = MatchProfileBridge::SelectedBoard(mode);
+    const bool ludo = mode == GameMode::Ludo;
+    const Collectable::Category wanted = ludo ? Collectable::Category::LUDO_BOARD : Collectable::Category::SnL_BOARD;
+    const CollectableData* row = UIManager::GetCollectableData(item);
+    if (!row || row->category != wanted) {
+        LOG_WARN("Board: the selected item " << Collectable::TypeName(item) << " is not a "
+                 << (ludo ? "Ludo" : "Snakes and Ladders") << " board; the default board is shown");
+        return;
+    }
+    const std::string art = std::string("Board/").append(Collectable::TypeName(item));
+    if (eng::Assets::Resolve("Sprites/" + art, {".svg", ".png"}).empty()) {
+        const Collectable::Type standard = ludo ? Collectable::Type::LdBd_Default : Collectable::Type::SnLBd_Default;
+        if (item != standard) LOG_WARN("Board: no picture " << art << " for the selected board; the default board is shown");
+        return;
+    }
+    if (boardImage) boardImage->SetSprite(art);
+    if (boardDepthImg && boardDepthImg != boardImage) boardDepthImg->SetSprite(art);
+}
+
+// The background theme: its picture (when it names one) and draw mode for the background, its
+// tint and aspect rule for the board picture.
+void LudoBoard::ApplyBackground() {
+    const LudoThemeManager* themes = LudoThemeManager::instance;
+    if (!themes || !themes->curBGTheme) return;
+    const LudoBGTheme& bg = *themes->curBGTheme;
+    if (bgImage) {
+        if (!bg.bgSprite.empty()) bgImage->SetSprite(bg.bgSprite);
+        bgImage->SetColor(bg.bgColor);
+        bgImage->SetType(bg.imgType);
+    }
+    if (boardImage) {
+        boardImage->SetColor(bg.boardTint);
+        boardImage->SetPreserveAspect(bg.preserveAspect);
+    }
 }
 
 bool LudoBoard::BuildFrom(const std::vector<LudoCellInfo>& infos, GameMode mode) {
@@ -276,7 +310,7 @@ void LudoBoard::ShowFault(const std::string& message) {
     home->SetAnchoredPosition({0, -130});
     home->SetSizeDelta({360, 110});
     home->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x43A047));
-    home->AddComponent<MatchTapArea>()->onTap = [] { MatchProfileBridge::LoadScene("2_Home"); };
+    home->AddComponent<MatchTapArea>()->onTap = [] { MatchProfileBridge::LoadScene(KSConfig::scene_home); };
     eng::Node* homeText = home->CreateChild("Label");
     homeText->SetStretch();
     auto* hl = homeText->AddComponent<eng::Label>("Home", 40);

@@ -63,6 +63,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void ApplyBoardArt(GameMode mode);
+    void ApplyBackground();
     bool BuildFrom(const std::vector<LudoCellInfo>& infos, GameMode mode);
     bool Validate(GameMode mode, std::string& fault) const;
     void ShowFault(const std::string& message);

@@ -84,7 +84,7 @@ bool LudoCellInfo::ParseDescription(const nlohmann::ordered_json& j, std::vector
     for (const auto& rec : j) {
         LudoCellInfo info;
         if (!LudoCellInfo::FromJson(rec, info, warnings)) {
-            if (warnings) warnings->push_back("record " + std::to_string(index) + " is not an object; skipped");
+            if (warnings) warnings->push_back(std::string("record ").append(std::to_string(index)).append(" is not an object; skipped"));
             ++index;
             continue;
         }

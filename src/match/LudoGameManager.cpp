@@ -1,7 +1,9 @@
 #include "match/LudoGameManager.h"
 
 #include <algorithm>
+#include <string>
 
+#include "backend/KSConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
@@ -83,6 +85,8 @@ void LudoGameManager::CreationSetup() {
     } else {
         for (int i = 0; i < playerCount; ++i) ActivatePlayer(i);
     }
+    // A match is never played by one seat alone.
+    if (activatedSeats < 2) SeatBotsInEmptySeats();
     isPlayerInitialized = true;
     if (homeIndicator) homeIndicator->SetActive(false);
     if (isBoardReady && !didGameInit) InitializeGame();
@@ -115,6 +119,33 @@ void LudoGameManager::ActivatePlayer(int position) {
     }
     ++activatedSeats;
     SetPlayerState(seat, PlayerState::Playing);
+}
+
+void LudoGameManager::SeatBotsInEmptySeats() {
+    std::vector<int> positions;
+    if (playerCount == 2) positions = {0, 2};
+    else
+        for (int i = 0; i < playerCount; ++i) positions.push_back(i);
+    std::vector<int> botsSeated;
+    for (int pos : positions)
+        if (LudoPlayer* p = GetPlayerAt(pos); p && p->isPlayerActive() && p->pControl == PlayerControl::AI)
+            botsSeated.push_back(p->playerID);
+    std::string names;
+    int bot = 0;
+    for (int pos : positions) {
+        LudoPlayer* seat = GetPlayerAt(pos);
+        if (!seat || seat->isPlayerActive()) continue;
+        while (std::find(botsSeated.begin(), botsSeated.end(), bot) != botsSeated.end()) ++bot;
+        botsSeated.push_back(bot);
+        seat->pControl = PlayerControl::AI;
+        seat->playerID = bot;
+        seat->playerName = MatchProfileBridge::BotName(bot);
+        CtrHome::isBotGame = true;
+        names.append(names.empty() ? "" : ", ").append(seat->playerName).append(" (").append(ToString(seat->color)).append(")");
+        ++activatedSeats;
+        SetPlayerState(seat, PlayerState::Playing);
+    }
+    LOG_WARN("Match: the participant records seat fewer than two players; bots take the empty seats: " << names);
 }
 
 void LudoGameManager::InitializeGame() {
@@ -315,6 +346,9 @@ void LudoGameManager::PlayerCompletedGame(LudoPlayer* mPlayer) {
     const int before = static_cast<int>(winners.size());
     PlayerState rank = PlayerState::Lost;
     if (before < seats - 1) rank = static_cast<PlayerState>(static_cast<int>(PlayerState::WinRank1) + before);
+    // A winning place needs every token home: a seat finished by game over itself (a seat left
+    // alone, with nobody ahead of it) has lost.
+    if (rank != PlayerState::Lost && !mPlayer->AllTokensHome()) rank = PlayerState::Lost;
     winners.push_back(mPlayer);
     if (rank == PlayerState::Lost) Sound()->SfxGameLose();
     else Sound()->SfxGameWin();
@@ -339,6 +373,13 @@ void LudoGameManager::SetGameState(GameState mState) {
 
     MatchTimers::CancelScheduled(rollStopTimer);
     rollStopTimer = 0;
+    // Nobody moves any more: the roll button, the highlights and the cell selectors go.
+    if (uiCtr) {
+        uiCtr->SetDiceRollerBtn(false);
+        uiCtr->HideCellSelectors();
+    }
+    for (int i = 0; i < 4; ++i)
+        if (LudoPlayer* p = GetPlayerAt(i)) p->OnTurnTimeUp();
     if (tutorialStep > 0) {
         if (HUDGameCtr* hud = HUDGameCtr::Instance()) hud->ShowUIFX({0, 0}, true, 7);
         return;
@@ -357,7 +398,6 @@ void LudoGameManager::SetGameState(GameState mState) {
 
 void LudoGameManager::HandResultsOver() {
     int rank = 3;
-    const int seats = std::max(2, std::min(activatedSeats, playerCount));
     for (size_t i = 0; i < winners.size(); ++i) {
         LudoPlayer* seat = winners[i];
         const int captured = seat->playerUI ? seat->playerUI->captured : 0;
@@ -367,7 +407,8 @@ void LudoGameManager::HandResultsOver() {
         }
         // A bot seat's id indexes the bot list, not the friends: bots leave the friend tallies alone.
         if (simulateMainSeat || seat->pControl == PlayerControl::AI) continue;
-        const int pos = static_cast<int>(i) + 1 == seats ? -1 : static_cast<int>(i);
+        // A seat that lost (the last place) is recorded as a loss.
+        const int pos = seat->curState == PlayerState::Lost ? -1 : static_cast<int>(i);
         MatchProfileBridge::UpdateResultStat(pos, seat->playerID, captured);
     }
     mainPlayerRank = rank;
@@ -403,7 +444,7 @@ void LudoGameManager::QuitGame() {
     Sound()->RemoveListener();
     if (!over && tutorialStep == 0) CtrHome::canShowInterstitial = true;
     eng::Time::timeScale = 1;
-    MatchProfileBridge::LoadScene("2_Home");
+    MatchProfileBridge::LoadScene(KSConfig::scene_home);
 }
 
 void LudoGameManager::ExitFTUEToMainMenu(bool didSkip) {

@@ -104,6 +104,8 @@ public:
 
 protected:
     virtual void CreationSetup();
+    // Bots from the bot list take the empty seats of the player count (a match without its setup).
+    void SeatBotsInEmptySeats();
     int DrawDice(int lo, int hi);
     void HandResultsOver();
 

@@ -4,26 +4,14 @@
 
 #include "backend/KSConfig.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/SceneManager.h"
-#include "match/LudoGameManager.h"
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
 #include "services/AnalyticsCtr.h"
 
 namespace {
-// Bots 0 to 3 (taken modulo the bot list when it is shorter).
-MatchParticipant gSimulated[4] = {{PlayerControl::AI, 0}, {PlayerControl::AI, 1}, {PlayerControl::AI, 2},
-                                  {PlayerControl::AI, 3}};
-
 DataManager* Service() { return DataManager::Instance(); }
 }  // namespace
-
-ENG_ON_RESET(MatchProfileBridge) { MatchProfileBridge::Reset(); }
-
-void MatchProfileBridge::Reset() {
-    for (int i = 0; i < 4; ++i) gSimulated[i] = {PlayerControl::AI, i};
-}
 
 PlayerData* MatchProfileBridge::Profile() {
     DataManager* dm = Service();
@@ -38,12 +26,6 @@ std::string MatchProfileBridge::PlayerNameGet() {
 
 MatchParticipant MatchProfileBridge::GetParticipant(int index) {
     if (index < 0 || index >= 4) return {};
-    if (LudoGameManager::simulateMainSeat) {
-        MatchParticipant s = gSimulated[index];
-        const int bots = BotCount();
-        if (s.control == PlayerControl::AI && bots > 0 && s.id >= 0) s.id %= bots;
-        return s;
-    }
     const PlayerData* p = Profile();
     if (!p) return {};
     const LudoParticipant& rec = p->participants[static_cast<size_t>(index)];
@@ -56,10 +38,6 @@ void MatchProfileBridge::SetParticipant(int index, MatchParticipant mp) {
         p->participants[static_cast<size_t>(index)].control = mp.control;
         p->participants[static_cast<size_t>(index)].id = mp.id;
     }
-}
-
-void MatchProfileBridge::SetSimulatedParticipant(int index, MatchParticipant p) {
-    if (index >= 0 && index < 4) gSimulated[index] = p;
 }
 
 std::vector<bool> MatchProfileBridge::WinSequence() {
@@ -116,6 +94,12 @@ eng::SpritePtr MatchProfileBridge::BotIcon(int botID) {
     DataManager* dm = Service();
     if (!dm || botID < 0 || static_cast<size_t>(botID) >= dm->globalData.bots.size()) return nullptr;
     return dm->gameAssetData.BotAvatar(dm->globalData.bots[static_cast<size_t>(botID)].icon);
+}
+
+Collectable::Type MatchProfileBridge::SelectedBoard(GameMode mode) {
+    const PlayerData* p = Profile();
+    if (mode == GameMode::Ludo) return p ? p->selectedLudoBoard : Collectable::Type::LdBd_Default;
+    return p ? p->selectedSnLBoard : Collectable::Type::SnLBd_Default;
 }
 
 int MatchProfileBridge::FtueStep() {

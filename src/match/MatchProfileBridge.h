@@ -4,8 +4,8 @@
 // services: the data service's profile and configuration, the daily challenges, the analytics
 // channel and the data service's scene loader.
 //
-// A simulated match (LudoGameManager::simulateMainSeat) reads its seats from a list of its own and
-// hands nothing over: the player's profile is neither read for seats nor written.
+// A simulated match (LudoGameManager::simulateMainSeat) reads its seats from the participant
+// records like any match (position 0 too) and hands nothing over.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "engine/gfx/Sprite.h"
 #include "match/MatchEnums.h"
 #include "profile/Challenge.h"
+#include "profile/Collectable.h"
 
 class PlayerData;
 
@@ -35,8 +36,6 @@ public:
     static MatchParticipant GetParticipant(int index);
     // Writes the profile's participant record (the match setup's job; the interim home and tests).
     static void SetParticipant(int index, MatchParticipant p);
-    // Seats of a simulated match: position i uses entry i (bots by default).
-    static void SetSimulatedParticipant(int index, MatchParticipant p);
     static std::vector<bool> WinSequence();
     static bool AutoMoveSingleToken();
     static void SetAutoMoveSingleToken(bool on);
@@ -49,6 +48,8 @@ public:
     static eng::SpritePtr PlayerIcon();
     static eng::SpritePtr FriendIcon(int friendID);
     static eng::SpritePtr BotIcon(int botID);
+    // The profile's selected board item for a mode (the default board of the mode without a profile).
+    static Collectable::Type SelectedBoard(GameMode mode);
     // The data service's tutorial step (-1 when there is no service).
     static int FtueStep();
 
@@ -63,6 +64,4 @@ public:
     static void LogOnSelfServer(const std::string& eventName, const std::string& param1, const std::string& param2);
     // Scene changes go through the data service's loader.
     static void LoadScene(const std::string& sceneName);
-
-    static void Reset();
 };

@@ -1,5 +1,6 @@
 #include "match/MatchScene.h"
 
+#include "backend/KSConfig.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,6 +24,7 @@
 #include "match/PopPause.h"
 #include "match/UICtr.h"
 #include "content/UiTemplates.h"
+#include "ui/ToastMessageCtr.h"
 
 using namespace eng;
 
@@ -190,6 +192,29 @@ void BuildCelebrationBurst(Node& root) {
     b->maxParticles = 160;
 }
 
+// The mid-screen toast: the UI kit's toast widget on the match's ribbon, in the middle of the board.
+ToastMessageCtr* BuildMidScreenToast(Node* hud) {
+    Node* root = hud->CreateChild("MidScreenToast");
+    root->SetSizeDelta({940, 190});
+    root->sortingOrder = 5;
+    auto* cg = root->AddComponent<CanvasGroup>();
+    cg->blocksRaycasts = false;
+    auto* toast = root->AddComponent<ToastMessageCtr>();
+    toast->canvasGroup = cg;
+    Node* body = Sprite(root, "Body", "Match/MessageBanner", {940, 190}, {0, 0}, Color::White(), false, true);
+    toast->toastBody = body;
+    // The label spans the ribbon between its folded tails (the widget keeps these edges).
+    toast->textRightEdge = 110;
+    Label* text = Text(body, "Text", "", 38, {720, 150}, {0, 0}, true);
+    text->GetNode()->SetStretch(toast->textRightEdge, 0, toast->textRightEdge, 0);
+    text->outlineColor = Color(0, 0, 0, 0.45f);
+    text->outlineWidth = 2;
+    text->autoSize = true;
+    text->minFontSize = 24;
+    toast->messageText = text;
+    return toast;
+}
+
 void BuildHud(Node* root, LudoGameManager* gm) {
     Node* hud = root->CreateChild("HUD");
     hud->SetStretch();
@@ -228,15 +253,7 @@ void BuildHud(Node* root, LudoGameManager* gm) {
     ui->cellTouchBtn = ui->cellTouchBtnList[0];
 
     auto* ctr = hud->AddComponent<CtrGame>();
-    Node* banner = Sprite(hud, "MidScreenToast", "Match/MessageBanner", {940, 190}, {0, 0}, Color::White(), false, true);
-    banner->sortingOrder = 5;
-    Label* toast = Text(banner, "Text", "", 38, {720, 150}, {0, 4}, true);
-    toast->outlineColor = Color(0, 0, 0, 0.3f);
-    toast->outlineWidth = 2;
-    toast->autoSize = true;
-    toast->minFontSize = 24;
-    ctr->midScreenToast = toast;
-    ctr->toastBanner = banner;
+    ctr->midScreenToast = BuildMidScreenToast(hud);
 
     auto* fx = hud->AddComponent<HUDGameCtr>();
     ctr->hudCtr = fx;
@@ -382,7 +399,7 @@ void RegisterMatchScene() {
     Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });
     // The screen manager's own layer (the pause popup and the leave question open in it).
     if (!Templates::Has("KestruneBridge")) content::RegisterUiTemplates();
-    SceneManager::Register("3_PlayLudo", [](Node& root) { BuildLudoMatchScene(root); });
+    SceneManager::Register(KSConfig::scene_playLudo, [](Node& root) { BuildLudoMatchScene(root); });
 }
 
 void WriteFourSeatBotSetup() {
@@ -392,15 +409,15 @@ void WriteFourSeatBotSetup() {
 }
 
 void RegisterInterimHomeScene() {
-    if (SceneManager::Has("2_Home")) return;
-    SceneManager::Register("2_Home", [](Node& root) {
+    if (SceneManager::Has(KSConfig::scene_home)) return;
+    SceneManager::Register(KSConfig::scene_home, [](Node& root) {
         root.SetStretch();
         Sprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0})->SetStretch();
         Text(&root, "Title", "Ludo", 96, {900, 160}, {0, 500}, true);
         Node* play = Button(&root, "PlayButton", "Play vs 3 Bots", Color::Hex(0x43A047), {640, 140}, {0, 0});
         play->GetComponent<MatchTapArea>()->onTap = [] {
             WriteFourSeatBotSetup();
-            MatchProfileBridge::LoadScene("3_PlayLudo");
+            MatchProfileBridge::LoadScene(KSConfig::scene_playLudo);
         };
     });
 }

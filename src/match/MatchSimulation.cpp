@@ -1,11 +1,13 @@
 #include "match/MatchSimulation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
 
+#include "backend/KSConfig.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -23,16 +25,18 @@ void PrepareSimulatedMatch(int seats, LudoColor mainColor) {
     LudoGameManager::playerCount = seats;
     LudoGameManager::mainPlayerColor = mainColor;
     CtrHome::gameMode = GameMode::Ludo;
-    for (int i = 0; i < 4; ++i) MatchProfileBridge::SetSimulatedParticipant(i, {PlayerControl::AI, i});
+    // Every position, the main one included, plays a bot of the bot list, taken in turn.
+    const int bots = std::max(1, MatchProfileBridge::BotCount());
+    for (int i = 0; i < 4; ++i) MatchProfileBridge::SetParticipant(i, {PlayerControl::AI, i % bots});
 }
 
 SimulatedMatch PlaySimulatedMatch(uint64_t seed, int seats, LudoColor mainColor, double maxGameSeconds, float frameStep) {
     SimulatedMatch r;
     r.seed = seed;
-    if (!eng::SceneManager::Has("3_PlayLudo")) RegisterMatchScene();
+    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) RegisterMatchScene();
     PrepareSimulatedMatch(seats, mainColor);
     eng::Random::Seed(seed);
-    eng::SceneManager::LoadScene("3_PlayLudo");
+    eng::SceneManager::LoadScene(KSConfig::scene_playLudo);
     eng::Application::Frame(frameStep);  // the load applies at the end of this frame
     double elapsed = 0;
     for (;;) {
@@ -89,7 +93,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
         eng::Application::Shutdown();
         return 1;
     }
-    if (!eng::SceneManager::Has("3_PlayLudo")) RegisterMatchScene();
+    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) RegisterMatchScene();
     const bool debugWas = eng::Log::debugEnabled;
     eng::Log::debugEnabled = false;  // per-move debug lines would dominate the run
 

@@ -40,7 +40,9 @@ struct SimulationSummary {
     double matchesPerSecond = 0;
 };
 
-// Sets the statics of a bot-only match (main seat simulated, participants bots 0 to 3).
+// Sets the statics of a bot-only match (main seat simulated) and the participant records 0 to 3 of
+// the profile to bots 0 to 3. Meant for an application on an in-memory store (as RunSimulation
+// starts it): the simulated match itself hands nothing to the profile.
 void PrepareSimulatedMatch(int seats, LudoColor mainColor);
 // Plays one match in an application that is already running (loads "3_PlayLudo" and steps frames of
 // frameStep seconds until game over or maxGameSeconds).

@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -18,21 +19,26 @@
 
 namespace {
 // Cosmetic draws (dice faces while rolling) use their own generator, so what the panels show never
-// changes the match's own random sequence.
-std::minstd_rand& Cosmetic() { static std::minstd_rand g(20260105u); return g; }
+// changes the match's own random sequence. It starts over with every reset of the application.
+constexpr std::minstd_rand::result_type kCosmeticSeed = 20260105u;
+std::minstd_rand gCosmetic(kCosmeticSeed);
+std::minstd_rand& Cosmetic() { return gCosmetic; }
 }  // namespace
+
+ENG_ON_RESET(PlayerUICtr) { gCosmetic.seed(kCosmeticSeed); }
 
 void PlayerUICtr::Awake() {
     if (playerStateText) playerStateText->GetNode()->SetActive(false);
     ShowTimer(false);
     if (captureBG) captureBG->SetActive(false);
     if (ultimateCaptureIcon) ultimateCaptureIcon->SetActive(false);
-    // Outside the tutorial flow the roll button takes the taps.
-    if (diceTouchArea && MatchProfileBridge::FtueStep() < 0) diceTouchArea->SetActive(false);
-    if (diceTouchArea)
-        diceTouchArea->GetOrAddComponent<MatchTapArea>()->onTap = [] {
-            if (LudoGameManager::instance) LudoGameManager::instance->ScreenTouched();
-        };
+    // The dice area rolls like the roll button, for the seat whose panel it is, on its turn.
+    if (diceTouchArea) diceTouchArea->GetOrAddComponent<MatchTapArea>()->onTap = [this] { OnDiceAreaTap(); };
+}
+
+void PlayerUICtr::OnDiceAreaTap() {
+    LudoGameManager* gm = LudoGameManager::instance;
+    if (gm && myPlayer && gm->curPlayer == myPlayer) gm->ScreenTouched();
 }
 
 void PlayerUICtr::ShowTimer(bool on) {

@@ -49,6 +49,8 @@ public:
     void AddCapture(int qty);
     void ShowUltimateCaptureIcon();
     void UpdateState();
+    // A tap on the dice area: the roll of the seat whose turn it is (the manager checks the rest).
+    void OnDiceAreaTap();
     bool TimerRunning() const { return timerRunning; }
 
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "match/PopGameResultCtr.h"
 
+#include "backend/KSConfig.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -15,13 +16,13 @@ void PopGameResultCtr::Awake() {
     if (homeButton)
         homeButton->GetOrAddComponent<MatchTapArea>()->onTap = [] {
             if (LudoGameManager::instance) LudoGameManager::instance->QuitGame();
-            else MatchProfileBridge::LoadScene("2_Home");
+            else MatchProfileBridge::LoadScene(KSConfig::scene_home);
         };
 }
 
 bool PopGameResultCtr::IsOpen() const { return GetNode()->ActiveSelf(); }
 
-void PopGameResultCtr::Open(int /*screen*/, int param) {
+void PopGameResultCtr::Open(UIManager::Screen /*screen*/, int param) {
     openedWith = param;
     GetNode()->SetActive(true);
     if (window) {
@@ -59,5 +60,10 @@ void PopGameResultCtr::Open(int /*screen*/, int param) {
         l->raycastTarget = false;
         l->outlineColor = eng::Color(0, 0, 0, 0.25f);
         l->outlineWidth = 2;
+        // White text does not read on the yellow row: it gets dark text.
+        if (p->color == LudoColor::Yellow) {
+            l->SetColor(eng::Color::Hex(0x4A3800));
+            l->outlineColor = eng::Color(1, 1, 1, 0.35f);
+        }
     }
 }

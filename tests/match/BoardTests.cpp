@@ -8,6 +8,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "match/LudoThemeManager.h"
 
 namespace {
 
@@ -287,19 +288,21 @@ TEST_F(BoardTest, UnknownNextIdOnTheShippedBoardKeepsTheMatchPlayable) {
     EXPECT_TRUE(gm->didGameInit);
 }
 
-struct BadBoard { const char* name; std::string text; std::string logFragment; };
+struct BadBoard { const char* name; std::string text; std::string file; std::string logFragment; };
 
 TEST_F(BoardTest, BrokenDescriptionsGiveOneErrorAndAWayHome) {
     const BadBoard cases[] = {
-        {"malformed", "[{\"id\": \"a\", ", "not valid JSON"},
-        {"not a list", "{\"id\": \"a\"}", "not a list of cell records"},
-        {"duplicate ids", R"([{"id": "a", "type": 2}, {"id": "a", "type": 2}])", "two cells have the id 'a'"},
-        {"missing colours", kTinyBoard, "Red has 1 prison cells"},
+        {"malformed", "[{\"id\": \"a\", ", "", "not valid JSON"},
+        {"not a list", "{\"id\": \"a\"}", "", "not a list of cell records"},
+        {"duplicate ids", R"([{"id": "a", "type": 2}, {"id": "a", "type": 2}])", "", "two cells have the id 'a'"},
+        {"missing colours", kTinyBoard, "", "Red has 1 prison cells"},
+        {"missing file", "", "Boards/NoSuchBoard", "'Boards/NoSuchBoard' not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MatchSetup s;
         s.boardText = c.text;
+        s.boardFile = c.file;
         StartMatch(s);
         EXPECT_FALSE(board->IsBuilt());
         EXPECT_FALSE(gm->didGameInit);
@@ -318,18 +321,71 @@ TEST_F(BoardTest, BrokenDescriptionsGiveOneErrorAndAWayHome) {
     }
 }
 
-TEST_F(BoardTest, MissingDescriptionFile) {
-    eng::TestDriverOptions o;
-    o.memoryStore = true;
-    driver.reset();
-    driver = std::make_unique<eng::TestDriver>(o);
-    match::RegisterMatchScene();
-    driver->LoadScene("3_PlayLudo");
-    LudoBoard::instance->jsonFile = "Boards/NoSuchBoard";
-    driver->Frame();
-    EXPECT_FALSE(LudoBoard::instance->IsBuilt());
-    EXPECT_TRUE(driver->LogContains("NoSuchBoard", eng::Log::Level::Error));
-    EXPECT_NE(driver->Find("BoardFault"), nullptr);
+// --- transport links (used by Snakes and Ladders)
+
+TEST_F(BoardTest, TransportLinkOnlyFromASingleSuccessorToASnakeOrLadder) {
+    StartMatch();
+    LudoCell* from = Cell("8x1");  // a plain track cell with one successor
+    LudoCell* to = Cell("8x5");
+    ASSERT_EQ(from->nextCells.size(), 1u);
+    EXPECT_EQ(from->SnLTransportCellGet(), nullptr);
+    struct Case { const char* name; LudoCell* cell; LudoCell* target; LudoCellType type; };
+    const Case refused[] = {
+        {"no target", from, nullptr, LudoCellType::Ladder},
+        {"normal type", from, to, LudoCellType::Normal},
+        {"two successors already", Cell("7x0"), to, LudoCellType::Snake},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto next = c.cell->nextCells;
+        const LudoCellType type = c.cell->type;
+        EXPECT_FALSE(c.cell->SnLTransportCellSet(c.target, c.type));
+        EXPECT_EQ(c.cell->nextCells, next);
+        EXPECT_EQ(c.cell->type, type);
+    }
+    ASSERT_TRUE(from->SnLTransportCellSet(to, LudoCellType::Ladder));
+    EXPECT_EQ(from->type, LudoCellType::Ladder);
+    EXPECT_EQ(from->SnLTransportCellGet(), to);
+    // Once linked it has two successors: a second link is refused and changes nothing.
+    EXPECT_FALSE(from->SnLTransportCellSet(Cell("8x4"), LudoCellType::Snake));
+    EXPECT_EQ(from->SnLTransportCellGet(), to);
+    EXPECT_EQ(from->type, LudoCellType::Ladder);
+}
+
+// --- looks from the profile and the theme
+
+TEST_F(BoardTest, BoardPictureFollowsTheSelectedBoardItem) {
+    struct Case { Collectable::Type item; const char* picture; bool warned; };
+    const Case cases[] = {
+        {Collectable::Type::LdBd_Default, "Board/LudoBoard", false},
+        {Collectable::Type::LdBd_NightHunter, "Board/LdBd_NightHunter", false},
+        {Collectable::Type::Dice_Dark, "Board/LudoBoard", true},        // not a Ludo board
+        {Collectable::Type::SnLBd_ZigZag_1, "Board/LudoBoard", true},   // a board of the other game
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Collectable::TypeName(c.item));
+        MatchSetup s;
+        s.beforeLoad = [&c] { Profile().selectedLudoBoard = c.item; };
+        StartMatch(s);
+        ASSERT_TRUE(board->IsBuilt());
+        EXPECT_EQ(board->boardImage->GetSprite()->name, c.picture);
+        EXPECT_EQ(driver->LogContains("is not a Ludo board", eng::Log::Level::Warning), c.warned);
+    }
+}
+
+TEST_F(BoardTest, BackgroundThemeGivesTheBackgroundItsPicture) {
+    StartMatch();
+    const std::string standard = board->bgImage->GetSprite()->name;
+    EXPECT_EQ(standard, "Kit/BGGradient");  // the default theme names no picture
+    MatchSetup s;
+    s.beforeBuild = [] {
+        LudoBGTheme& bg = LudoThemeManager::instance->themeData.bgThemes.front();
+        bg.bgSprite = "Kit/ShadeBottom";
+        bg.imgType = eng::Image::Type::Sliced;
+    };
+    StartMatch(s);
+    EXPECT_EQ(board->bgImage->GetSprite()->name, "Kit/ShadeBottom");
+    EXPECT_EQ(board->bgImage->type(), eng::Image::Type::Sliced);
 }
 
 }  // namespace

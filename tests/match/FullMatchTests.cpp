@@ -215,6 +215,57 @@ TEST_F(FullMatchTest, TouchSeatPlaysAWholeMatchByTaps) {
     EXPECT_FALSE(CtrHome::canShowInterstitial);  // left after the match was over
 }
 
+// Every simulated seat, the main one included, plays its participant record.
+TEST_F(FullMatchTest, SimulatedSeatsPlayTheirParticipantRecords) {
+    MatchSetup s;
+    s.simulate = true;
+    s.mainRecord = {PlayerControl::AI, 2};
+    s.participants = {{PlayerControl::AI, 1}, {PlayerControl::AI, 0}, {PlayerControl::AI, 2}};
+    StartMatch(s);
+    const int expected[4] = {2, 1, 0, 2};
+    for (int pos = 0; pos < 4; ++pos) {
+        LudoPlayer* p = gm->GetPlayerAt(pos);
+        EXPECT_EQ(p->pControl, PlayerControl::AI) << pos;
+        EXPECT_EQ(p->playerID, expected[pos]) << pos;
+        EXPECT_EQ(p->playerName, MatchProfileBridge::BotName(expected[pos])) << pos;
+    }
+    // The simulation's own set-up writes one bot record per position, the main one included.
+    match::PrepareSimulatedMatch(3, LudoColor::Red);
+    const int bots = MatchProfileBridge::BotCount();
+    for (int i = 0; i < 4; ++i) {
+        const MatchParticipant rec = MatchProfileBridge::GetParticipant(i);
+        EXPECT_EQ(rec.control, PlayerControl::AI) << i;
+        EXPECT_EQ(rec.id, i % bots) << i;
+    }
+}
+
+// The interim home's button starts a four-seat match against bots 0 to 2.
+TEST_F(FullMatchTest, InterimHomeButtonStartsAFourSeatBotMatch) {
+    eng::TestDriverOptions o;
+    o.memoryStore = true;
+    driver = std::make_unique<eng::TestDriver>(o);
+    match::RegisterMatchScene();
+    match::RegisterInterimHomeScene();
+    driver->LoadScene("2_Home");
+    ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
+    ASSERT_TRUE(driver->Tap("PlayButton"));
+    driver->StepUntil([] { return LudoGameManager::instance && LudoGameManager::instance->didGameInit; }, 5);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "3_PlayLudo");
+    gm = LudoGameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(LudoGameManager::playerCount, 4);
+    EXPECT_EQ(gm->ActivatedSeatCount(), 4);
+    EXPECT_TRUE(CtrHome::isBotGame);
+    EXPECT_EQ(gm->GetPlayerAt(0)->pControl, PlayerControl::Touch);
+    for (int pos = 1; pos < 4; ++pos) {
+        const LudoParticipant& rec = Profile().participants[static_cast<size_t>(pos)];
+        EXPECT_EQ(rec.control, PlayerControl::AI) << pos;
+        EXPECT_EQ(rec.id, pos - 1) << pos;
+        EXPECT_EQ(gm->GetPlayerAt(pos)->pControl, PlayerControl::AI) << pos;
+        EXPECT_EQ(gm->GetPlayerAt(pos)->playerID, pos - 1) << pos;
+    }
+}
+
 TEST(SimulationArgs, Parse) {
     struct Case { std::vector<std::string> args; bool ok; int seats, matches; uint64_t seed; };
     const Case cases[] = {

@@ -18,6 +18,7 @@
 #include "match/UICtr.h"
 #include "services/SoundManager.h"
 #include "ui/PopupBase.h"
+#include "ui/ToastMessageCtr.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -141,6 +142,60 @@ TEST_F(HudTest, DiceCyclesFacesThenShowsTheValueAndHides) {
     EXPECT_FALSE(mine->diceIcon->GetNode()->ActiveSelf());
 }
 
+// The seat's dice area rolls like the roll button: for the touch seat, on its own panel, on its turn.
+TEST_F(HudTest, DiceAreaTapRollsForTheTouchSeatOnItsTurn) {
+    MatchSetup s;
+    s.players = 2;
+    StartMatch(s);
+    PlayerUICtr* mine = UICtr::instance->playerUIBL;
+    PlayerUICtr* bot = UICtr::instance->playerUITR;
+    ASSERT_EQ(gm->curPlayer, mine->myPlayer);
+    ASSERT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+    driver->Tap(bot->diceTouchArea);  // another seat's dice
+    EXPECT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+    EXPECT_FALSE(mine->isAnimating);
+    FeedDice({3, 2});
+    ASSERT_TRUE(driver->Tap(mine->diceTouchArea));
+    EXPECT_EQ(gm->gameState, GameState::DICE_ROLLING);
+    EXPECT_TRUE(mine->isAnimating);
+    EXPECT_FALSE(UICtr::instance->diceRollBtn->ActiveSelf());
+    // Nothing to move on a 3: the bot's turn, where the player's dice area rolls nothing.
+    driver->StepUntil([&] { return gm->curPlayer == bot->myPlayer; }, 5);
+    ASSERT_EQ(gm->curPlayer, bot->myPlayer);
+    Step(PlayerUICtr::diceTick * 5);
+    ASSERT_FALSE(mine->isAnimating);
+    driver->Tap(mine->diceTouchArea);
+    EXPECT_FALSE(mine->isAnimating);
+    EXPECT_EQ(gm->curPlayer, bot->myPlayer);
+}
+
+// The cosmetic draws (dice faces while rolling, burst positions) start over with each application,
+// so pictures and tests do not depend on what ran before.
+TEST_F(HudTest, CosmeticDrawsRepeatInEveryApplication) {
+    auto draws = [this] {
+        StartMatch();
+        Freeze();
+        std::vector<int> seen;
+        PlayerUICtr* panel = UICtr::instance->playerUITR;
+        panel->StartDiceAnim();
+        for (int i = 0; i < 8; ++i) {
+            seen.push_back(panel->shownFace);
+            Step(PlayerUICtr::diceTick);
+        }
+        HUDGameCtr* hud = HUDGameCtr::Instance();
+        hud->ShowUIFX({0, 0}, true, 3);
+        for (int i = 0; i < 3; ++i) {
+            const eng::Vec2 at = hud->uiFX->GetNode()->AnchoredPosition();
+            seen.push_back(static_cast<int>(at.x));
+            seen.push_back(static_cast<int>(at.y));
+            Step(hud->BurstSeconds());
+        }
+        return seen;
+    };
+    const std::vector<int> first = draws();
+    EXPECT_EQ(draws(), first);
+}
+
 TEST_F(HudTest, PausePopupFreezesTheMatchAndLeavesThroughTheConfirmation) {
     StartMatch();
     ASSERT_TRUE(driver->Tap(driver->Find("HUD/PauseButton")));
@@ -258,19 +313,24 @@ TEST_F(HudTest, CelebrationBurstsAndTheirEnd) {
     EXPECT_EQ(hud->celebrationBursts, HUDGameCtr::celebrationCount);
 }
 
-TEST_F(HudTest, MidScreenMessagePopsInAndDoesNotRepeat) {
+TEST_F(HudTest, MidScreenMessageIsAWarningToastWithoutRepeats) {
     StartMatch();
-    Step(LudoGameManager::messageDelay + 0.1);  // past the first hint
+    Step(LudoGameManager::messageDelay + 0.1);  // the first hint is on screen
     CtrGame* ctr = CtrGame::Instance();
+    ToastMessageCtr* toast = ctr->midScreenToast;
+    ASSERT_TRUE(ctr->ToastShowing());
     ctr->ShowMidScreenToast("Hello");
-    EXPECT_TRUE(ctr->ToastShowing());
-    EXPECT_LT(ctr->toastBanner->LocalScale().x, 1.f);
-    Step(CtrGame::toastPopIn + 0.05);
-    EXPECT_NEAR(ctr->toastBanner->LocalScale().x, 1.f, 1e-3f);
-    ctr->ShowMidScreenToast("Hello");  // the same message again changes nothing
-    EXPECT_NEAR(ctr->toastBanner->LocalScale().x, 1.f, 1e-3f);
-    Step(CtrGame::toastDuration + 0.25);
+    ctr->ShowMidScreenToast("Hello");  // the same text already waiting is dropped
+    ASSERT_EQ(toast->messageList.size(), 2u);
+    EXPECT_EQ(toast->messageList[1].mType, ToastMessageCtr::MessageType::Warning);
+    driver->StepUntil([toast] { return toast->OnScreen() && toast->OnScreen()->message == "Hello"; }, 5);
+    ASSERT_NE(toast->OnScreen(), nullptr);
+    EXPECT_EQ(driver->LabelText(toast->messageText.Get()->GetNode()), "Hello");
+    EXPECT_TRUE(toast->messageText->Colour() == toast->textColorWarn);
+    EXPECT_TRUE(toast->GetNode()->ActiveInHierarchy());
+    Step(toast->durationDisplay + 2 * toast->durationTransition + 0.1);
     EXPECT_FALSE(ctr->ToastShowing());
+    EXPECT_TRUE(toast->messageList.empty());
 }
 
 // --- pictures for review (written under /tmp)
@@ -312,14 +372,17 @@ TEST_F(HudShots, StartMidMatchAndGameOver) {
     Seat(LudoColor::Yellow)->playerUI->ShowUltimateCaptureIcon();
     // The player's turn next, with a six: the shared start cell offers its selector.
     driver->StepUntil([this] { return gm->tokensMoving == 0 && !CtrGame::Instance()->ToastShowing(); }, 10);
+    // The running turn times out now and a fresh one starts for the player.
     gm->startPlayerIndex = 0;
     gm->turnTimeRemaining = 0;
     FeedDice({6});
-    driver->StepUntil([this] { return gm->gameState == GameState::AWAITING_DICE_ROLL; }, 5);
+    const int turns = gm->turnCount;
+    driver->StepUntil([&] { return gm->turnCount > turns && gm->gameState == GameState::AWAITING_DICE_ROLL; }, 5);
     ASSERT_EQ(gm->GetCurPlayer()->color, LudoColor::Green);
-    Step(0.1);  // a tap in the very frame the button appears does not reach it (see the report)
     ASSERT_TRUE(driver->Tap(driver->Find("HUD/RollButton")));
+    ASSERT_EQ(gm->gameState, GameState::DICE_ROLLING);
     Step(LudoGameManager::diceRollDuration + 0.3);
+    ASSERT_EQ(gm->diceValue, 6);
     Shot("2-mid-shared-cell");
 
     Tok(LudoColor::Green, 2)->StartMovingAheadBy(4);
@@ -339,6 +402,18 @@ TEST_F(HudShots, StartMidMatchAndGameOver) {
     }
     Step(1.9);
     Shot("5-game-over");
+}
+
+TEST_F(HudShots, ABoardItemOfItsOwn) {
+    MatchSetup s;
+    s.beforeLoad = [] { Profile().selectedLudoBoard = Collectable::Type::LdBd_NightHunter; };
+    StartMatch(s);
+    Freeze();
+    Tok(LudoColor::Red, 0)->JumpToStartCell();
+    Tok(LudoColor::Blue, 0)->targCellID = "6x2";
+    Tok(LudoColor::Blue, 0)->JumpToTargetCell();
+    Step(LudoGameManager::messageDelay + 3);  // past the first hint
+    Shot("6-board-night-hunter");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "MatchTestUtil.h"
 
 #include <array>
+#include <set>
 
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -11,6 +12,7 @@
 #include "match/PopGameResultCtr.h"
 #include "match/PopPause.h"
 #include "match/UICtr.h"
+#include "ui/ToastMessageCtr.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ protected:
             for (LudoCell* cell : board->cellsList)
                 if (cell->type == LudoCellType::End && cell->color == c) t->PlaceOnCell(cell);
     }
+    static int Sound(const std::string& clip) { return LudoSoundManager::Instance()->PlayCount(clip); }
     // Rolls for the touch seat whose turn it is, through the roll (0.5 s).
     void TouchRoll() {
         ASSERT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
@@ -103,6 +106,68 @@ TEST_F(FlowTest, InactiveParticipantLeavesTheSeatOut) {
     EXPECT_EQ(gm->ActivatedSeatCount(), 2);
 }
 
+// Opening the match without its setup (every participant record None): bots from the bot list take
+// the seats the player count asks for, so nobody plays alone.
+TEST_F(FlowTest, BotsTakeTheSeatsOfAMatchWithoutParticipants) {
+    struct Case { int players; bool simulate; std::vector<int> botSeats; };
+    const Case cases[] = {
+        {2, false, {2}},
+        {4, false, {1, 2, 3}},
+        {2, true, {0, 2}},  // the simulated main seat's record is empty too
+    };
+    const MatchParticipant none{PlayerControl::None, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.players) + (c.simulate ? " simulated" : ""));
+        MatchSetup s;
+        s.players = c.players;
+        s.simulate = c.simulate;
+        s.mainRecord = none;
+        s.participants = {none, none, none};
+        StartMatch(s);
+        EXPECT_TRUE(driver->LogContains("bots take the empty seats", eng::Log::Level::Warning));
+        EXPECT_EQ(gm->ActivatedSeatCount(), c.players);
+        EXPECT_TRUE(CtrHome::isBotGame);
+        std::set<int> ids;
+        for (int pos : c.botSeats) {
+            LudoPlayer* p = gm->GetPlayerAt(pos);
+            EXPECT_EQ(p->curState, PlayerState::Playing) << pos;
+            EXPECT_EQ(p->pControl, PlayerControl::AI) << pos;
+            EXPECT_EQ(p->playerName, MatchProfileBridge::BotName(p->playerID)) << pos;
+            ids.insert(p->playerID);
+        }
+        EXPECT_EQ(ids.size(), c.botSeats.size());  // each bot plays once
+        EXPECT_EQ(*ids.begin(), 0);
+    }
+}
+
+// A seat left alone (its opponent gone) is finished by game over: it did not bring its tokens home,
+// so it is not ranked as a winner and the profile records no win.
+TEST_F(FlowTest, ASeatLeftAloneIsNotRankedFirst) {
+    MatchSetup s;
+    s.players = 2;
+    StartMatch(s);
+    Freeze();
+    LudoPlayer* red = Seat(LudoColor::Red);
+    FeedDice({6});
+    TouchRoll();  // the player is choosing a token when the opponent goes
+    ASSERT_TRUE(Tok(LudoColor::Red, 0)->HighlightShown());
+    gm->SetPlayerState(Seat(LudoColor::Yellow), PlayerState::Quit);
+    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+    for (LudoToken* t : red->tokens) EXPECT_FALSE(t->HighlightShown());  // nothing to choose any more
+    ASSERT_EQ(gm->winners.size(), 1u);
+    EXPECT_EQ(gm->winners[0], red);
+    EXPECT_EQ(red->curState, PlayerState::Lost);
+    EXPECT_EQ(driver->LabelText(red->playerUI->playerStateText->GetNode()), "Lost");
+    const PlayerData& p = Profile();
+    EXPECT_EQ(p.ludoResultsVsBot.pos0, 0);
+    EXPECT_EQ(p.winBot, 0);
+    EXPECT_EQ(p.ludoResultsVsBot.loss, 1);
+    EXPECT_EQ(Sound("gameWin"), 0);
+    Step(LudoGameManager::messageDelay + 0.1);
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/List/Rank1")),
+              "Lost  " + MatchProfileBridge::PlayerNameGet() + " (Red)");
+}
+
 TEST_F(FlowTest, FriendSeatsMakeAHumanGame) {
     MatchSetup s;
     s.players = 2;
@@ -154,10 +219,12 @@ TEST_F(FlowTest, BotStrengthFollowsRecentWinsWithAFloor) {
 
 TEST_F(FlowTest, FirstHintAfterOneAndAHalfSeconds) {
     StartMatch();
+    const ToastMessageCtr* toast = CtrGame::Instance()->midScreenToast;
     Step(1.4);
-    EXPECT_EQ(CtrGame::Instance()->lastToast, "");
+    EXPECT_TRUE(toast->messageList.empty());
     Step(0.2);
-    EXPECT_EQ(CtrGame::Instance()->lastToast, "Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
+    ASSERT_EQ(toast->messageList.size(), 1u);
+    EXPECT_EQ(toast->messageList.front().message, "Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
 }
 
 // --- the dice
@@ -336,6 +403,71 @@ TEST_F(FlowTest, TimerSkipsATurnThatNeverRolled) {
     EXPECT_EQ(gm->currentPlayerIndex, 0);
     Step(0.6);
     EXPECT_NE(gm->currentPlayerIndex, 0);
+}
+
+// --- the touch seat's choice
+
+// Candidates all on one cell with the profile's auto move on: the first one's highlight goes and it
+// moves by itself 0.5 s after the dice stopped. With auto move off the choice waits for the player.
+TEST_F(FlowTest, TouchAutoMoveOfCandidatesOnOneCell) {
+    struct Case { const char* name; bool autoMove; int onStart; };
+    const Case cases[] = {
+        {"one candidate, auto move on", true, 1},
+        {"two sharing the start cell, auto move on", true, 2},
+        {"one candidate, auto move off", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchSetup s;
+        s.beforeLoad = [&c] { Profile().autoMoveSingleToken = c.autoMove; };
+        StartMatch(s);
+        for (int i = 0; i < c.onStart; ++i) Tok(LudoColor::Red, i)->PlaceOnCell(Cell("6x1"));
+        LudoToken* first = Tok(LudoColor::Red, 0);
+        FeedDice({3});  // the prison tokens cannot move: the candidates are the start cell's
+        TouchRoll();
+        ASSERT_EQ(Seat(LudoColor::Red)->Candidates().size(), static_cast<size_t>(c.onStart));
+        if (c.onStart == 1) {
+            EXPECT_EQ(first->HighlightShown(), !c.autoMove);
+        }
+        Step(LudoPlayer::autoMoveDelay - 0.15);
+        EXPECT_FALSE(first->IsMoving());
+        EXPECT_EQ(gm->gameState, GameState::DICE_ROLLING);
+        Step(0.2);
+        EXPECT_EQ(first->IsMoving(), c.autoMove);
+        EXPECT_FALSE(Tok(LudoColor::Red, 1)->IsMoving());
+        if (c.autoMove) {
+            EXPECT_EQ(gm->gameState, GameState::AWAITING_TURN_START);
+            EXPECT_FALSE(Cell("6x1")->isTouchSelectorShowing);  // every highlight withdrawn
+            SettleTokens();
+            EXPECT_EQ(first->currentCell, board->GetCellAhead(3, Cell("6x1"), LudoColor::Red));
+        } else {
+            EXPECT_TRUE(first->HighlightShown());
+        }
+    }
+}
+
+// --- debug
+
+TEST_F(FlowTest, GameCloseToEndPutsEverySeatNextToHome) {
+    StartMatch();
+    Freeze();
+    gm->GetGameCloseToEnd();
+    Step(LudoToken::debugJumpDur + 0.05);
+    for (LudoColor c : kSeatColors) {
+        SCOPED_TRACE(ToString(c));
+        const auto& tokens = Seat(c)->tokens;
+        ASSERT_EQ(tokens.size(), 4u);
+        // The first token waits on the first cell of its home column, five steps from home.
+        LudoCell* column = tokens[0]->currentCell;
+        EXPECT_EQ(column->color, c);
+        EXPECT_EQ(column->type, LudoCellType::Normal);
+        ASSERT_NE(board->GetCellAhead(5, column, c), nullptr);
+        EXPECT_EQ(board->GetCellAhead(5, column, c)->type, LudoCellType::End);
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            EXPECT_EQ(tokens[i]->currentCell->type, LudoCellType::End);
+            EXPECT_TRUE(tokens[i]->didReachDestination);
+        }
+    }
 }
 
 // --- finishing

@@ -31,8 +31,12 @@ struct MatchSetup {
     bool simulate = false;             // the main seat is a bot too
     uint64_t seed = 1;
     std::string boardText;             // replaces the shipped description when set
+    std::string boardFile;             // another description asset when set
+    MatchParticipant mainRecord{PlayerControl::AI, 0};  // participant record 0 (read when simulating)
     // Participants 1..3 (control, id); default bots 0..2.
     std::vector<MatchParticipant> participants{{PlayerControl::AI, 0}, {PlayerControl::AI, 1}, {PlayerControl::AI, 2}};
+    std::function<void()> beforeLoad;  // after the statics and records are set
+    std::function<void()> beforeBuild; // after the scene's objects exist, before the board builds
 };
 
 class MatchTest : public ::testing::Test {
@@ -53,18 +57,16 @@ protected:
         LudoGameManager::playerCount = s.players;
         LudoGameManager::mainPlayerColor = s.mainColor;
         LudoGameManager::simulateMainSeat = s.simulate;
-        MatchProfileBridge::SetSimulatedParticipant(0, {PlayerControl::AI, 0});
-        for (size_t i = 0; i < s.participants.size() && i < 3; ++i) {
+        // A simulated main seat plays participant record 0.
+        if (s.simulate) MatchProfileBridge::SetParticipant(0, s.mainRecord);
+        for (size_t i = 0; i < s.participants.size() && i < 3; ++i)
             MatchProfileBridge::SetParticipant(static_cast<int>(i) + 1, s.participants[i]);
-            MatchProfileBridge::SetSimulatedParticipant(static_cast<int>(i) + 1, s.participants[i]);
-        }
-        if (!s.boardText.empty()) {
-            // The board reads its text when it builds (Start), after the load applied.
-            driver->LoadScene("3_PlayLudo");
-            LudoBoard::instance->jsonText = s.boardText;
-        } else {
-            driver->LoadScene("3_PlayLudo");
-        }
+        if (s.beforeLoad) s.beforeLoad();
+        driver->LoadScene("3_PlayLudo");
+        // The board reads its description when it builds (Start), after the load applied.
+        if (!s.boardText.empty()) LudoBoard::instance->jsonText = s.boardText;
+        if (!s.boardFile.empty()) LudoBoard::instance->jsonFile = s.boardFile;
+        if (s.beforeBuild) s.beforeBuild();
         driver->Frame();
         gm = LudoGameManager::instance;
         board = LudoBoard::instance;

@@ -192,6 +192,24 @@ TEST_F(TokenTest, CapturedTokenWalksBackCellByCellIntoItsOwnPrisonCell) {
     EXPECT_EQ(gm->tokensMoving, 0);
 }
 
+TEST_F(TokenTest, GoToPrisonWalksBackFromWhereverItStands) {
+    for (int along : {0, 3}) {
+        SCOPED_TRACE(along);
+        LudoToken* green = Tok(LudoColor::Green, 1);
+        green->PlaceOnCell(board->GetCellAhead(along, "13x6", LudoColor::Green));
+        ASSERT_TRUE(green->isOutOfPrison);
+        const int backSounds = LudoSoundManager::Instance()->PlayCount("tokenMoveBack");
+        green->GoToPrison();
+        EXPECT_FALSE(green->isOutOfPrison);
+        EXPECT_TRUE(green->IsMoving());
+        EXPECT_EQ(gm->tokensMoving, 1);
+        EXPECT_EQ(LudoSoundManager::Instance()->PlayCount("tokenMoveBack"), backSounds + 1);
+        SettleTokens(5);
+        EXPECT_EQ(green->currentCell, Seat(LudoColor::Green)->prisonCells[1]);
+        EXPECT_EQ(gm->tokensMoving, 0);
+    }
+}
+
 TEST_F(TokenTest, MoveTestTable) {
     struct Case { const char* cell; int dice; bool may; };
     const Case cases[] = {
@@ -277,6 +295,22 @@ TEST_F(TokenTest, DebugPlacements) {
     Step(LudoToken::debugJumpDur + 0.05);
     EXPECT_EQ(red->currentCell->id, "7x6");
     EXPECT_TRUE(red->didReachDestination);
+
+    // The same placements asked through the token's debug switches, which it reads every frame.
+    LudoToken* blue = Tok(LudoColor::Blue, 0);
+    blue->targCellID = "2x6";
+    struct Case { bool LudoToken::*flag; std::string cell; };
+    const Case cases[] = {
+        {&LudoToken::goStart, "1x8"}, {&LudoToken::goTarget, "2x6"}, {&LudoToken::endArea, "1x7"},
+        {&LudoToken::goEnd, "6x7"}, {&LudoToken::goPrison, Seat(LudoColor::Blue)->prisonCells[0]->id},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        blue->*c.flag = true;
+        Step(LudoToken::debugJumpDur + 0.05);
+        EXPECT_FALSE(blue->*c.flag);
+        EXPECT_EQ(blue->currentCell->id, c.cell);
+    }
 }
 
 }  // namespace
