@@ -142,7 +142,7 @@ void BM_RenderBusyMatchFrame(benchmark::State& state) {
         for (size_t i = 0; i < jumpers.size(); ++i)
             jumpers[i]->SetAnchoredPosition({0, 26.f * std::fabs(std::sin(phase + 0.4f * float(i)))});
         for (Image* t : timers) t->SetFillAmount(0.5f + 0.5f * std::sin(phase * 0.1f));  // the turn timers run
-        if (whole) r->Invalidate(false);
+        if (whole) r->RedrawWhole();
         r->RenderFrame(true);
     }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);

@@ -76,7 +76,7 @@ void BM_Render300Sprites50LabelsForced(benchmark::State& state) {
     BuildScene();
     r->RenderFrame(true);  // rasterise sprites and text once
     for (auto _ : state) {
-        r->Invalidate(false);  // the whole frame, not just what changed
+        r->RedrawWhole();  // the whole frame, not just what changed
         r->RenderFrame(true);
     }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
@@ -94,7 +94,7 @@ void BM_Render300Sprites50Labels20TurnedForced(benchmark::State& state) {
     BuildScene(true);
     r->RenderFrame(true);
     for (auto _ : state) {
-        r->Invalidate(false);
+        r->RedrawWhole();
         r->RenderFrame(true);
     }
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);

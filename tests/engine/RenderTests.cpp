@@ -321,7 +321,7 @@ TEST_F(RenderTest, SlicedKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(Near(At(px, {0, 114}), kRed));     // straight top edge
     EXPECT_TRUE(Near(At(px, {-398, 118}), kBlack)); // the rounded corner is cut away
     EXPECT_TRUE(Near(At(px, {396, -116}), kBlack));
-    EXPECT_EQ(renderer->stats.lastDrawCalls, 9);
+    EXPECT_EQ(renderer->stats.lastDrawCalls, 1);  // composed once at its size, then one copy
 }
 
 TEST_F(RenderTest, PreserveAspectFitsAndOtherwiseStretches) {

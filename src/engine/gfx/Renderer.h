@@ -53,6 +53,8 @@ public:
     // What was drawn is gone (the platform reset its render targets, or every texture): the next
     // frame draws everything again.
     virtual void Invalidate(bool /*texturesLost*/) {}
+    // The next frame clears and draws every pixel, not just what changed (its textures are kept).
+    virtual void RedrawWhole() {}
     RenderStats stats;
 };
 

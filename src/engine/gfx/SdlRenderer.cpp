@@ -140,6 +140,8 @@ void SdlRenderer::ReleaseTextures() {
     canvas = nullptr;
     for (auto& [k, e] : turned) SDL_DestroyTexture(e.tex);
     turned.clear();
+    for (auto& [k, e] : sliced) SDL_DestroyTexture(e.tex);
+    sliced.clear();
     texVersions.clear();
     prevOps.clear();
     fullRedraw = true;
@@ -203,6 +205,8 @@ void SdlRenderer::Invalidate(bool texturesLost) {
         // Target textures lost their pixels: cached subtrees and turned copies are drawn again.
         for (auto& [k, e] : caches) e.stamp = 0;
         for (auto& [k, e] : turned) e.sourceVersion = 0;
+        for (auto& [k, e] : sliced) SDL_DestroyTexture(e.tex);
+        sliced.clear();
     }
     fullRedraw = true;
     drawnOnce = false;
@@ -587,6 +591,7 @@ void SdlRenderer::SweepUnused() {
     };
     sweep(texts);
     sweep(turned);
+    sweep(sliced);
     sweep(caches);
 }
 

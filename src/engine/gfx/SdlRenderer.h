@@ -4,6 +4,7 @@
 // keeps rasterised sprites, label textures and cached subtrees between frames.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ public:
     bool ReadPixels(PixelBuffer* out) override;
     bool HasWindow() const override { return window != nullptr; }
     void Invalidate(bool texturesLost) override;
+    void RedrawWhole() override { fullRedraw = true; }
 
     // Bytes of rasterised sprite pixels kept (textures may be dropped when this grows large).
     size_t SpriteCacheBytes() const { return spriteBytes; }
@@ -104,6 +106,27 @@ private:
     // white. Null when it cannot be drawn.
     const SpriteTex* SpriteTexture(const Sprite& s, int w, int h, bool grey, uint32_t tint);
     void TrimSpriteCache();
+    // A sliced sprite composed at w x h pixels from its raster (edges: the border widths left, bottom,
+    // right, top in output pixels; texEdges the same in the raster). Null when it cannot be made.
+    const SpriteTex* SlicedTexture(const Sprite& s, const SpriteTex& raster, int w, int h, const int edges[4], const int texEdges[4],
+                                   bool grey, uint32_t tint);
+    struct SlicedKey {
+        uint64_t id;
+        int32_t w, h;
+        uint32_t tint;
+        bool grey;
+        std::array<int32_t, 4> edges;
+        bool operator==(const SlicedKey&) const = default;
+    };
+    struct SlicedKeyHash {
+        size_t operator()(const SlicedKey& k) const {
+            uint64_t x = k.id * 0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h));
+            x ^= (uint64_t(k.tint) << 1 | k.grey) * 0xC2B2AE3D27D4EB4Full;
+            for (int32_t v : k.edges) x = (x ^ uint32_t(v)) * 0x100000001B3ull;
+            return static_cast<size_t>(x ^ (x >> 29));
+        }
+    };
+    std::unordered_map<SlicedKey, SpriteTex, SlicedKeyHash> sliced;
 
     // The frame as a list of primitives. Drawing the tree records them; Composite compares them with
     // the last frame's, and clears and draws again only the pixels where they differ (all of them

@@ -88,6 +88,52 @@ const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w,
     return &(sprites[key] = e);
 }
 
+const SdlRenderer::SpriteTex* SdlRenderer::SlicedTexture(const Sprite& s, const SpriteTex& raster, int w, int h, const int edges[4],
+                                                          const int texEdges[4], bool grey, uint32_t tint) {
+    SlicedKey key{s.id, w, h, tint & 0xFFFFFFu, grey, {edges[0], edges[1], edges[2], edges[3]}};
+    if (auto it = sliced.find(key); it != sliced.end()) {
+        it->second.lastFrame = frame;
+        return &it->second;
+    }
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    SDL_Texture* prevTarget = SDL_GetRenderTarget(ren);
+    SDL_SetRenderTarget(ren, tex);
+    SDL_RenderSetClipRect(ren, nullptr);
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 0);
+    SDL_RenderClear(ren);
+    // The nine pieces do not overlap: copied without blending, pixels and alpha stay exact.
+    SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(raster.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(raster.tex, 255);
+    const int L = std::min(edges[0], w), R = std::clamp(edges[2], 0, w - L);
+    const int T = std::min(edges[3], h), B = std::clamp(edges[1], 0, h - T);
+    const int xs[4] = {0, L, w - R, w}, ys[4] = {0, T, h - B, h};  // top down
+    const int us[4] = {0, texEdges[0], raster.w - texEdges[2], raster.w};
+    const int vs[4] = {0, texEdges[3], raster.h - texEdges[1], raster.h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect dst{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            const SDL_Rect src{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            if (dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0) SDL_RenderCopy(ren, raster.tex, &src, &dst);
+        }
+    SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(ren, prevTarget);
+    if (immediate > 0 && !clips.empty()) SDL_RenderSetClipRect(ren, &clips.back());
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    TouchTexture(tex);
+    SpriteTex e;
+    e.tex = tex;
+    e.w = w;
+    e.h = h;
+    e.opaque = raster.opaque;
+    e.lastFrame = frame;
+    return &(sliced[key] = e);
+}
+
 void SdlRenderer::TrimSpriteCache() {
     if (spriteBytes <= spriteCacheCap) return;
     // Least recently drawn first, never one drawn in this frame.
@@ -150,6 +196,16 @@ void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
             const int tr = static_cast<int>(std::lround(sprite->border[2] / n.x * t->w));
             const int tt = static_cast<int>(std::lround(sprite->border[3] / n.y * t->h));
             const int tb = static_cast<int>(std::lround(sprite->border[1] / n.y * t->h));
+            // Composed once at its on-screen size, a sliced picture is one 1:1 copy: cheaper, and
+            // exact when only part of it is drawn again.
+            const int ow = RasterSide(r.w, px), oh = RasterSide(r.h, py);
+            const int edges[4] = {static_cast<int>(std::lround(L * px)), static_cast<int>(std::lround(B * py)),
+                                  static_cast<int>(std::lround(R * px)), static_cast<int>(std::lround(T * py))};
+            const int texEdges[4] = {tl, tb, tr, tt};
+            if (const SpriteTex* c = SlicedTexture(*sprite, *t, ow, oh, edges, texEdges, grey, bake)) {
+                CopyQuad(c->tex, nullptr, c->w, c->h, r, d.full, texTint, c->opaque);
+                return;
+            }
             const float xs[4] = {r.x, r.x + L, r.xMax() - R, r.xMax()};
             const float ys[4] = {r.y, r.y + B, r.yMax() - T, r.yMax()};       // local, bottom up
             const int us[4] = {0, tl, t->w - tr, t->w};
