@@ -103,12 +103,8 @@ void BM_RenderBusyMatchFrame(benchmark::State& state) {
     StartHeadless();
     constexpr int kW = 540, kH = 960;
     Screen::SetSize(kW, kH);
-    RenderConfig c;
-    c.width = kW;
-    c.height = kH;
-    c.offscreen = true;
     std::string err;
-    auto r = CreateSdlRenderer(c, &err);
+    auto r = CreateOffscreenRenderer(kW, kH, &err);
     if (!r) { state.SkipWithError(("no offscreen renderer: " + err).c_str()); Application::Reset(); return; }
     match::PrepareSimulatedMatch(4, main);
     SceneManager::LoadScene("3_PlayLudo");

@@ -27,12 +27,8 @@ std::unique_ptr<Renderer> StartOffscreen() {
     Application::Reset();
     Assets::SetRoot(LUDO_BINARY_DIR "/assets");
     Screen::SetSize(kWidth, kHeight);
-    RenderConfig c;
-    c.width = kWidth;
-    c.height = kHeight;
-    c.offscreen = true;
     std::string err;
-    auto r = CreateSdlRenderer(c, &err);
+    auto r = CreateOffscreenRenderer(kWidth, kHeight, &err);
     if (!r) std::fprintf(stderr, "render_bench: %s\n", err.c_str());
     return r;
 }

@@ -20,6 +20,7 @@
 #include "ui/KSButton.h"
 #include "ui/KestruneBridgeCtr.h"
 #include "ui/MiniDialog.h"
+#include "ui/Palette.h"
 #include "ui/PopLowResource.h"
 #include "ui/PopNarration.h"
 #include "ui/PopupBase.h"
@@ -34,14 +35,10 @@ using namespace eng;
 
 namespace {
 
-// The look: one palette for every piece of the kit.
-const Color kIndigo = Color::Hex(0x2E3A78);
+// The look: the game's palette, and the kit's own text and tile colours.
+using namespace Palette;
 const Color kInk = Color::Hex(0x2B2F4A);
 const Color kInkSoft = Color::Hex(0x5A5F7D);
-const Color kGreen = Color::Hex(0x43A047);
-const Color kOrange = Color::Hex(0xFB8C00);
-const Color kRed = Color::Hex(0xE53935);
-const Color kGold = Color::Hex(0xFFC53D);
 const Color kTile = Color::Hex(0xE7ECFB);
 
 Node* Box(Node* parent, const std::string& name, Vec2 pos, Vec2 size) {

@@ -17,6 +17,7 @@
 #include "match/LudoToken.h"
 #include "match/MatchProfileBridge.h"
 #include "match/MatchTapArea.h"
+#include "ui/Palette.h"
 #include "ui/UIData.h"
 #include "ui/UIManager.h"
 
@@ -309,7 +310,7 @@ void LudoBoard::ShowFault(const std::string& message) {
     eng::Node* home = panel->CreateChild("HomeButton");
     home->SetAnchoredPosition({0, -130});
     home->SetSizeDelta({360, 110});
-    home->AddComponent<eng::Image>()->SetColor(eng::Color::Hex(0x43A047));
+    home->AddComponent<eng::Image>()->SetColor(Palette::kGreen);
     home->AddComponent<MatchTapArea>()->onTap = [] { MatchProfileBridge::LoadScene(KSConfig::scene_home); };
     eng::Node* homeText = home->CreateChild("Label");
     homeText->SetStretch();

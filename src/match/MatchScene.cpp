@@ -24,6 +24,7 @@
 #include "match/PopPause.h"
 #include "match/UICtr.h"
 #include "content/UiTemplates.h"
+#include "ui/Palette.h"
 #include "ui/ToastMessageCtr.h"
 
 using namespace eng;
@@ -37,12 +38,8 @@ constexpr float kTokenSize = 62;
 constexpr float kSelectorSize = 90;
 const Vec2 kPanelSize{470, 200};     // one seat panel
 
+using namespace Palette;
 const Color kNavy = Color::Hex(0x1B2340);
-const Color kIndigo = Color::Hex(0x2E3A78);
-const Color kGreen = Color::Hex(0x43A047);
-const Color kRed = Color::Hex(0xE53935);
-const Color kGold = Color::Hex(0xFFC53D);
-const Color kOrange = Color::Hex(0xFB8C00);
 const Color kCyan = Color::Hex(0x3DD6F5);
 
 Node* Box(Node* parent, const std::string& name, Vec2 size, Vec2 pos, Color colour, bool raycast = false) {

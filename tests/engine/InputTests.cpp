@@ -16,17 +16,13 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 
+#include "TestNodes.h"
+
 using namespace eng;
 
 namespace {
 
-Node* Box(Node* parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0}) {
-    Node* n = parent->CreateChild(name);
-    n->SetSizeDelta(size);
-    n->SetAnchoredPosition(pos);
-    n->AddComponent<Image>();
-    return n;
-}
+using test_nodes::Box;
 
 // Counts every call it gets, by name.
 class Probe : public Behaviour, public PointerHandler {

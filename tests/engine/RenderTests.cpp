@@ -52,12 +52,8 @@ protected:
         Assets::SetRoot(std::string(LUDO_BINARY_DIR) + "/assets");
         Screen::SetSize(270, 480);
         Log::StartCapture();
-        RenderConfig c;
-        c.width = 270;
-        c.height = 480;
-        c.offscreen = true;
         std::string err;
-        renderer = CreateSdlRenderer(c, &err);
+        renderer = CreateOffscreenRenderer(270, 480, &err);
         ASSERT_TRUE(renderer) << err;
         EXPECT_FALSE(renderer->HasWindow());
     }
@@ -465,12 +461,8 @@ TEST_F(RenderTest, RedrawingOnlyWhatChangedMatchesDrawingEverything) {
         if (c.small) {
             EXPECT_LT(renderer->stats.lastDamagedPixels, whole / 2);
         }
-        RenderConfig rc;
-        rc.width = 270;
-        rc.height = 480;
-        rc.offscreen = true;
         std::string err;
-        auto fresh = CreateSdlRenderer(rc, &err);
+        auto fresh = CreateOffscreenRenderer(270, 480, &err);
         ASSERT_TRUE(fresh) << err;
         PixelBuffer all;
         ASSERT_TRUE(fresh->ReadPixels(&all));

@@ -22,17 +22,13 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
+#include "TestNodes.h"
+
 using namespace eng;
 
 namespace {
 
-Node* Box(Node* parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0}) {
-    Node* n = parent->CreateChild(name);
-    n->SetSizeDelta(size);
-    n->SetAnchoredPosition(pos);
-    n->AddComponent<Image>();
-    return n;
-}
+using test_nodes::Box;
 
 void Down(Vec2 canvas) { Input::PointerDown(Screen::CanvasToPixel(canvas)); }
 void Move(Vec2 canvas) { Input::PointerMove(Screen::CanvasToPixel(canvas)); }

@@ -115,12 +115,8 @@ bool Application::Init(const AppOptions& options, std::string* error) {
             return false;
         }
     } else if (!options.screenshotPath.empty()) {
-        RenderConfig rc;
-        rc.width = options.width;
-        rc.height = options.height;
-        rc.offscreen = true;
         std::string err;
-        s.renderer = CreateSdlRenderer(rc, &err);
+        s.renderer = CreateOffscreenRenderer(options.width, options.height, &err);
         if (!s.renderer) {
             if (error) *error = "cannot render offscreen: " + err;
             return false;

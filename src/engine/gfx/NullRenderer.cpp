@@ -16,28 +16,24 @@ public:
         return false;
     }
     bool SaveScreenshot(const std::string& path) override {
-        SdlRenderer* r = Offscreen();
+        Renderer* r = Offscreen();
         return r && r->SaveScreenshot(path);
     }
     bool ReadPixels(PixelBuffer* out) override {
-        SdlRenderer* r = Offscreen();
+        Renderer* r = Offscreen();
         return r && r->ReadPixels(out);
     }
 
 private:
-    SdlRenderer* Offscreen() {
+    Renderer* Offscreen() {
         if (!offscreen) {
-            RenderConfig c;
-            c.width = Screen::width;
-            c.height = Screen::height;
-            c.offscreen = true;
             std::string err;
-            offscreen = SdlRenderer::Create(c, &err);
+            offscreen = CreateOffscreenRenderer(Screen::width, Screen::height, &err);
             if (!offscreen) LOG_ERROR("Renderer: cannot render offscreen for a screenshot: " << err);
         }
         return offscreen.get();
     }
-    std::unique_ptr<SdlRenderer> offscreen;
+    std::unique_ptr<Renderer> offscreen;
 };
 
 }  // namespace
@@ -46,6 +42,14 @@ std::unique_ptr<Renderer> CreateNullRenderer() { return std::make_unique<NullRen
 
 std::unique_ptr<Renderer> CreateSdlRenderer(const RenderConfig& config, std::string* error) {
     return SdlRenderer::Create(config, error);
+}
+
+std::unique_ptr<Renderer> CreateOffscreenRenderer(int width, int height, std::string* error) {
+    RenderConfig c;
+    c.width = width;
+    c.height = height;
+    c.offscreen = true;
+    return SdlRenderer::Create(c, error);
 }
 
 }  // namespace eng

@@ -63,6 +63,8 @@ public:
 // lies outside that rect is not drawn), redrawn only when something below the node changes; moving,
 // turning or fading the node itself costs one textured quad.
 std::unique_ptr<Renderer> CreateSdlRenderer(const RenderConfig& config, std::string* error);
+// An offscreen software renderer of width x height pixels (screenshots, read-backs, tests).
+std::unique_ptr<Renderer> CreateOffscreenRenderer(int width, int height, std::string* error);
 // Walks nothing and draws nothing; screenshots fall back to an offscreen renderer.
 std::unique_ptr<Renderer> CreateNullRenderer();
 

@@ -520,12 +520,8 @@ bool SdlRenderer::ReadPixels(PixelBuffer* out) {
         // Read-backs from a window depend on the GPU and on its scaling; an offscreen copy of the
         // frame at the screen's size is exact and the same everywhere.
         if (!shotRenderer) {
-            RenderConfig c;
-            c.width = Screen::width;
-            c.height = Screen::height;
-            c.offscreen = true;
             std::string err;
-            shotRenderer = Create(c, &err);
+            shotRenderer = CreateOffscreenRenderer(Screen::width, Screen::height, &err);
             if (!shotRenderer) {
                 LOG_ERROR("Renderer: cannot render offscreen to read the frame: " << err);
                 return false;

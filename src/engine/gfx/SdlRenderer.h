@@ -165,6 +165,9 @@ private:
     // go into the damage.
     void KeepCommon(const std::vector<OpTrace>& these, const std::vector<OpTrace>& others, std::vector<size_t>& kept);
     void TouchTexture(SDL_Texture* tex);
+    // Draws into a texture for a while (clip off); the end puts back the target it returned.
+    SDL_Texture* BeginTextureTarget(SDL_Texture* target);
+    void EndTextureTarget(SDL_Texture* prev);
     // A copy of tex turned by 90 or 270 degrees (flipped vertically first when asked), redrawn when
     // tex changes; null when none can be made. Software renderers turn a texture on every copy.
     SDL_Texture* TurnedTexture(SDL_Texture* tex, int texW, int texH, int angle, bool flipV);
@@ -213,7 +216,7 @@ private:
     bool software = false;            // colour modulation is slow: tints are baked into textures
     SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
     std::string driverName;
-    std::unique_ptr<SdlRenderer> shotRenderer;  // a window's screenshots and read-backs
+    std::unique_ptr<Renderer> shotRenderer;  // a window's screenshots and read-backs
     int targetW = 0, targetH = 0;     // pixels drawn into
 
     long drawCalls = 0;

@@ -106,14 +106,12 @@ SDL_Texture* SdlRenderer::TurnedTexture(SDL_Texture* tex, int texW, int texH, in
         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
     }
     // Turn it once, pixel for pixel: no blending, no tint.
-    SDL_Texture* prevTarget = SDL_GetRenderTarget(ren);
+    SDL_Texture* prevTarget = BeginTextureTarget(e.tex);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(tex, &blend);
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(tex, &r, &g, &b);
     SDL_GetTextureAlphaMod(tex, &a);
-    SDL_SetRenderTarget(ren, e.tex);
-    SDL_RenderSetClipRect(ren, nullptr);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -122,13 +120,25 @@ SDL_Texture* SdlRenderer::TurnedTexture(SDL_Texture* tex, int texW, int texH, in
     SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, r, g, b);
     SDL_SetTextureAlphaMod(tex, a);
-    SDL_SetRenderTarget(ren, prevTarget);
-    if (immediate > 0 && !clips.empty()) SDL_RenderSetClipRect(ren, &clips.back());
+    EndTextureTarget(prevTarget);
     if (!ok) return nullptr;
     SDL_SetTextureBlendMode(e.tex, blend);
     e.sourceVersion = version;
     TouchTexture(e.tex);
     return e.tex;
+}
+
+SDL_Texture* SdlRenderer::BeginTextureTarget(SDL_Texture* target) {
+    SDL_Texture* prev = SDL_GetRenderTarget(ren);
+    SDL_SetRenderTarget(ren, target);
+    SDL_RenderSetClipRect(ren, nullptr);
+    return prev;
+}
+
+void SdlRenderer::EndTextureTarget(SDL_Texture* prev) {
+    SDL_SetRenderTarget(ren, prev);
+    // Drawing into a cached subtree's texture goes on under its clip; the frame's own ops carry theirs.
+    if (immediate > 0 && !clips.empty()) SDL_RenderSetClipRect(ren, &clips.back());
 }
 
 void SdlRenderer::BeginOps() {

@@ -98,9 +98,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SlicedTexture(const Sprite& s, const 
     if (w <= 0 || h <= 0) return nullptr;
     SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
-    SDL_Texture* prevTarget = SDL_GetRenderTarget(ren);
-    SDL_SetRenderTarget(ren, tex);
-    SDL_RenderSetClipRect(ren, nullptr);
+    SDL_Texture* prevTarget = BeginTextureTarget(tex);
     SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 0);
     SDL_RenderClear(ren);
@@ -120,8 +118,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SlicedTexture(const Sprite& s, const 
             if (dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0) SDL_RenderCopy(ren, raster.tex, &src, &dst);
         }
     SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(ren, prevTarget);
-    if (immediate > 0 && !clips.empty()) SDL_RenderSetClipRect(ren, &clips.back());
+    EndTextureTarget(prevTarget);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     TouchTexture(tex);
