@@ -26,7 +26,7 @@
 #include "match/UICtr.h"
 #include "match/LudoBoard.h"
 #include "match/LudoGameManager.h"
-#include "match/MatchScene.h"
+#include "content/MatchScene.h"
 #include "match/MatchSimulation.h"
 
 using namespace eng;
@@ -46,7 +46,7 @@ void StartHeadless() {
     std::string err;
     if (!Application::Init(o, &err)) std::fprintf(stderr, "match_bench: %s\n", err.c_str());
     Log::debugEnabled = false;
-    match::RegisterMatchScene();
+    content::RegisterMatchScene();
 }
 
 std::string Cores() { return "cores=" + std::to_string(std::thread::hardware_concurrency()); }

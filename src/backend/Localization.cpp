@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
+#include "profile/DataManager.h"
+#include "profile/UIData.h"
 
 bool Localization::loaded = false;
 LocalizedText Localization::table;
@@ -38,12 +38,14 @@ std::string Localization::GetString(const std::string& textKey) {
 }
 
 std::string Localization::GetCurrencyName(Collectable::Type colType) {
-    const CollectableData* row = UIManager::GetCollectableData(colType);
+    DataManager* dm = DataManager::Instance();
+    const CollectableData* row = dm ? dm->uiData.GetCollectableData(colType) : nullptr;
     return row ? GetString(row->LocKeyName) : "";
 }
 
 std::string Localization::GetCurrencyDesc(Collectable::Type colType) {
-    const CollectableData* row = UIManager::GetCollectableData(colType);
+    DataManager* dm = DataManager::Instance();
+    const CollectableData* row = dm ? dm->uiData.GetCollectableData(colType) : nullptr;
     return row ? GetString(row->LocKeyDesc) : "";
 }
 

@@ -3,24 +3,29 @@
 #include "backend/KSConfig.h"
 #include "backend/Localization.h"
 #include "content/DemoScene.h"
-#include "content/UiTemplates.h"
+#include "ui/UiTemplates.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "match/MatchScene.h"
+#include "content/MatchScene.h"
 #include "profile/DataManager.h"
+#include "ui/UIManager.h"
 
 namespace content {
 
 void RegisterAll() {
-    RegisterUiTemplates();  // before the first UIManager, which builds the UI layer from them
+    ui::RegisterUiTemplates();  // before the first UIManager, which builds the UI layer from them
     RegisterDemoScene();
-    match::RegisterMatchScene();
-    match::RegisterInterimHomeScene();
+    RegisterMatchScene();
+    RegisterInterimHomeScene();
     eng::Application::startScene = "2_Home";
     // The data service starts with the game: a first launch creates and stores the profile.
     eng::Application::onInit = [] {
         eng::Log::debugEnabled = KSConfig::showLog();
         Localization::Init();
+        // The screen manager comes with the data service: it creates the service, listens to what
+        // the data raises for the screens, then lets the service start up (a first launch creates
+        // and stores the profile; the load completion may raise badges).
+        UIManager::Instance();
         DataManager::Instance();
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One candidate token of a bot's choice, with what the evaluation found out about it.
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 class LudoToken;
 

@@ -18,7 +18,7 @@
 #include "match/MatchProfileBridge.h"
 #include "match/MatchTapArea.h"
 #include "ui/Palette.h"
-#include "ui/UIData.h"
+#include "profile/UIData.h"
 #include "ui/UIManager.h"
 
 LudoBoard* LudoBoard::instance = nullptr;

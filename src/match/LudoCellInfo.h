@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Types.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 struct LudoCellInfo {
     eng::Vec2 position;                       // grid column x, grid row y (0 = top)

@@ -61,10 +61,12 @@ void LudoGameManager::Awake() {
 
 void LudoGameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    MatchOptions::WithdrawRunning(&gameMode);
 }
 
 void LudoGameManager::CreationSetup() {
     instance = this;
+    MatchOptions::RegisterRunning(&gameMode);
     playerCount = std::clamp(playerCount, 2, 4);
     if (!IsSeatColor(mainPlayerColor)) {
         LOG_WARN("Match: main colour " << ToString(mainPlayerColor) << " is not a seat colour; playing Red");

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
+#include "profile/MatchOptions.h"
 
 namespace eng { class Node; }
 class LudoPlayer;
@@ -64,7 +65,7 @@ public:
     std::function<int(int lo, int hi)> diceDraw;
 
     // The running manager's mode (Ludo when there is none).
-    static GameMode CurrentMode() { return instance ? instance->gameMode : GameMode::Ludo; }
+    static GameMode CurrentMode() { return MatchOptions::CurrentMode(); }
 
     virtual void OnAwake() {}
     virtual void GetGameCloseToEnd();

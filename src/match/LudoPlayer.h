@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "match/LudoAIMoveData.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 class LudoCell;
 class LudoToken;

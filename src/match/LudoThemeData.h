@@ -5,7 +5,7 @@
 
 #include "engine/core/Types.h"
 #include "engine/ui/Image.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 struct LudoTokenTheme {
     int themeID = 3500;  // the token item this theme belongs to

@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 
 namespace {
 DataManager* Service() { return DataManager::Instance(); }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/Sprite.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 #include "profile/Challenge.h"
 #include "profile/Collectable.h"
 

@@ -16,7 +16,6 @@
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
 #include "match/MatchProfileBridge.h"
-#include "match/MatchScene.h"
 
 namespace match {
 
@@ -33,7 +32,10 @@ void PrepareSimulatedMatch(int seats, LudoColor mainColor) {
 SimulatedMatch PlaySimulatedMatch(uint64_t seed, int seats, LudoColor mainColor, double maxGameSeconds, float frameStep) {
     SimulatedMatch r;
     r.seed = seed;
-    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) RegisterMatchScene();
+    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) {
+        LOG_ERROR("Simulation: there is no scene named '" << KSConfig::scene_playLudo << "' to play");
+        return r;
+    }
     PrepareSimulatedMatch(seats, mainColor);
     eng::Random::Seed(seed);
     eng::SceneManager::LoadScene(KSConfig::scene_playLudo);
@@ -93,7 +95,11 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
         eng::Application::Shutdown();
         return 1;
     }
-    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) RegisterMatchScene();
+    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) {
+        out << "simulate: there is no scene named '" << KSConfig::scene_playLudo << "' to play\n";
+        eng::Application::Shutdown();
+        return 1;
+    }
     const bool debugWas = eng::Log::debugEnabled;
     eng::Log::debugEnabled = false;  // per-move debug lines would dominate the run
 

@@ -2,12 +2,13 @@
 // Headless bot-only matches of the real match scene, as fast as the machine allows: the tool for
 // tuning bots and for checking that bots finish their games.
 //   ludo --simulate ludo --seats N --matches M --seed S
+// The match scene must be registered first (content::RegisterMatchScene); the run loads it by name.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 namespace match {
 

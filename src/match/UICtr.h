@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 namespace eng { class Node; }
 class LudoCell;

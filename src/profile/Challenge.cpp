@@ -1,7 +1,6 @@
 #include "profile/Challenge.h"
 
-#include "ui/AttentionPointList.h"
-#include "ui/UIManager.h"
+#include "profile/DataManager.h"
 
 bool Challenge::UpdateProgress(Type challengeEvent, int32_t count, const std::vector<ChallengeDetail>& challengeList,
                                std::vector<ChallengeProgress>& challengeProgress) {
@@ -24,7 +23,8 @@ bool Challenge::UpdateProgress(Type challengeEvent, int32_t count, const std::ve
         }
     }
     if (rewardWaiting)
-        if (auto* badges = AttentionPointList::Instance()) badges->RegisterScreen(UIManager::Screen::DAILY_CHALLENGES);
+        if (DataManager::Exists())
+            if (DataManager* dm = DataManager::Instance()) dm->attentionScreen.Invoke(UIManagerTypes::Screen::DAILY_CHALLENGES);
     return rewardWaiting;
 }
 

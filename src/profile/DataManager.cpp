@@ -9,7 +9,6 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "profile/ProfileDate.h"
-#include "ui/AttentionPointList.h"
 
 DataManager* DataManager::Instance() {
     DataManager* dm = eng::Singleton<DataManager>::Instance();
@@ -19,6 +18,8 @@ DataManager* DataManager::Instance() {
     }
     return dm;
 }
+
+DataManager* DataManager::InstanceWithoutStartUp() { return eng::Singleton<DataManager>::Instance(); }
 
 bool DataManager::Exists() { return eng::Singleton<DataManager>::Exists(); }
 
@@ -56,6 +57,10 @@ void DataManager::StartUp() {
 void DataManager::OnDestroy() {
     timerSecond.Clear();
     broadcast.Clear();
+    rewardsGranted.Clear();
+    currencyChanged.Clear();
+    attentionScreen.Clear();
+    sceneSwitching.Clear();
 }
 
 // ---------------------------------------------------------------- profile storage
@@ -229,18 +234,18 @@ void DataManager::AddLevelUpReward() {
     const auto& table = globalData.playerLevelData;
     const int32_t lvl = playerData->level;
     if (lvl < 0 || lvl >= static_cast<int32_t>(table.size())) return;  // no entry: nothing to grant
-    AddRewardToPlayerData(table[static_cast<size_t>(lvl)].levelUpReward, UIManager::RewardUIType::Popup,
+    AddRewardToPlayerData(table[static_cast<size_t>(lvl)].levelUpReward, UIManagerTypes::RewardUIType::Popup,
                           "LEVEL UP REWARD");
 }
 
 // ---------------------------------------------------------------- rewards
 
 void DataManager::AddRewardToPlayerData(Collectable::Type reward, int32_t qty, bool storeDataImmediately,
-                                        UIManager::RewardUIType rewardUI, const std::string& headerText) {
+                                        UIManagerTypes::RewardUIType rewardUI, const std::string& headerText) {
     if (!playerData) return;
     playerData->CurrencyAdd(reward, qty);
     if (Collectable::IsLootbox(reward)) {
-        if (auto* badges = AttentionPointList::Instance()) badges->RegisterScreen(UIManager::Screen::REWARDS_LOOTBOX);
+        attentionScreen.Invoke(UIManagerTypes::Screen::REWARDS_LOOTBOX);
     } else if (reward == Collectable::Type::XP) {
         const int32_t newLevel = GetPlayerLevelForXP(playerData->xp);
         if (newLevel > playerData->level) {
@@ -254,28 +259,28 @@ void DataManager::AddRewardToPlayerData(Collectable::Type reward, int32_t qty, b
         StorePlayerData(true);
         CheckIfPlayerCanBuild();
     }
-    if (rewardUI != UIManager::RewardUIType::None)
-        if (auto* ui = UIManager::Instance()) ui->ShowRewardsCollected(CollectableQty(reward, qty), headerText, rewardUI);
+    if (rewardUI != UIManagerTypes::RewardUIType::None)
+        rewardsGranted.Invoke({RewardsGranted::Form::Single, {CollectableQty(reward, qty)}, {}, headerText, rewardUI});
 }
 
-void DataManager::AddRewardToPlayerData(const std::vector<CollectableQty>& rewards, UIManager::RewardUIType rewardUI,
+void DataManager::AddRewardToPlayerData(const std::vector<CollectableQty>& rewards, UIManagerTypes::RewardUIType rewardUI,
                                         const std::string& headerText) {
     for (const CollectableQty& r : rewards)
-        AddRewardToPlayerData(r.Item, r.count, false, UIManager::RewardUIType::None, headerText);
+        AddRewardToPlayerData(r.Item, r.count, false, UIManagerTypes::RewardUIType::None, headerText);
     StorePlayerData(true);
     CheckIfPlayerCanBuild();
-    if (rewardUI != UIManager::RewardUIType::None)
-        if (auto* ui = UIManager::Instance()) ui->ShowRewardsCollected(rewards, headerText, rewardUI);
+    if (rewardUI != UIManagerTypes::RewardUIType::None)
+        rewardsGranted.Invoke({RewardsGranted::Form::List, rewards, {}, headerText, rewardUI});
 }
 
 void DataManager::AddRewardToPlayerData(const std::map<Collectable::Type, int32_t>& rewards,
-                                        UIManager::RewardUIType rewardUI, const std::string& headerText) {
+                                        UIManagerTypes::RewardUIType rewardUI, const std::string& headerText) {
     for (auto& [type, count] : rewards)
-        AddRewardToPlayerData(type, count, false, UIManager::RewardUIType::None, headerText);
+        AddRewardToPlayerData(type, count, false, UIManagerTypes::RewardUIType::None, headerText);
     StorePlayerData(true);
     CheckIfPlayerCanBuild();
-    if (rewardUI != UIManager::RewardUIType::None)
-        if (auto* ui = UIManager::Instance()) ui->ShowRewardsCollected(rewards, headerText, rewardUI);
+    if (rewardUI != UIManagerTypes::RewardUIType::None)
+        rewardsGranted.Invoke({RewardsGranted::Form::ByKind, {}, rewards, headerText, rewardUI});
 }
 
 std::vector<CollectableQty> DataManager::GetRewardsListOnLudoWin(int32_t star) const {
@@ -295,7 +300,7 @@ std::vector<CollectableQty> DataManager::OnGameWin(int32_t star) {
         ++playerData->playLevelDisplay;
         didStageLevelUnlock = true;
     }
-    AddRewardToPlayerData(list, UIManager::RewardUIType::None, "YOUR REWARDS");
+    AddRewardToPlayerData(list, UIManagerTypes::RewardUIType::None, "YOUR REWARDS");
     return list;
 }
 
@@ -363,7 +368,7 @@ void DataManager::LoadScene(const std::string& sceneName, bool /*isRefresh*/) {
         return;
     }
     isSceneLoading = true;
-    if (auto* ui = UIManager::Instance()) ui->OnSceneSwitch();
+    sceneSwitching.Invoke();
     eng::Time::timeScale = 1;
     eng::StartRoutine(GetNode(), LoadSceneRoutine(sceneName));
 }

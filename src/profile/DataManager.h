@@ -16,9 +16,10 @@
 #include "profile/GlobalData.h"
 #include "profile/LeaderboardData.h"
 #include "profile/PlayerData.h"
+#include "profile/SceneController.h"
 #include "profile/ThemeAssetRef.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
+#include "profile/UIData.h"
+#include "profile/UIManagerTypes.h"
 #include "world/StageID.h"
 
 class DataManager : public eng::Behaviour {
@@ -49,6 +50,9 @@ public:
     // Creates the service (and runs its start-up) on first use; null while the app quits.
     static DataManager* Instance();
     static bool Exists();
+    // The service, created when missing but not yet started up when new: a listener of its events
+    // adds itself here and then calls Instance(), so it hears what the start-up raises as well.
+    static DataManager* InstanceWithoutStartUp();
 
     bool isGameMinimized = false;
     bool isSceneLoading = false;
@@ -66,11 +70,27 @@ public:
     StageID viewingStageID;
     int32_t lastGameStars = 0;
     int32_t lastGameXP = 0;
-    UIManager::Screen bonusGameType = UIManager::Screen::NONE;
+    UIManagerTypes::Screen bonusGameType = UIManagerTypes::Screen::NONE;
     CollectableQty rewardedAdCurrency;
     int64_t appLaunchUtcMs = 0;
     eng::Event<const std::string&, BroadcastSourceType, int32_t> broadcast;
     eng::Event<> timerSecond;
+    // What the screens show of the data, raised here and heard by the screen manager (created right
+    // after this service, so a listener exists from the start): rewards granted with a display kind
+    // other than None, a currency that changed, a screen with something new for the player, and a
+    // scene switch that is about to start.
+    struct RewardsGranted {
+        enum class Form : int32_t { Single = 0, List = 1, ByKind = 2 };  // as the rewards were given
+        Form form = Form::List;
+        std::vector<CollectableQty> rewards;                 // Single (one entry) and List
+        std::map<Collectable::Type, int32_t> rewardsByKind;  // ByKind
+        std::string headerText;
+        UIManagerTypes::RewardUIType rewardUI = UIManagerTypes::RewardUIType::None;
+    };
+    eng::Event<const RewardsGranted&> rewardsGranted;
+    eng::Event<> currencyChanged;
+    eng::Event<UIManagerTypes::Screen> attentionScreen;
+    eng::Event<> sceneSwitching;
     bool isCompleteGameDataLoaded = false;
     bool didPlayerLevelUpgrade = false;
     bool didStageLevelUnlock = false;
@@ -82,6 +102,15 @@ public:
 
     // Profile writes made this run (diagnostics).
     int playerDataStoreCount = 0;
+
+    // The open scene's controller (curBaseCtr) and its kind (curBaseType); null / NONE once it is gone.
+    SceneController* CurBaseCtr() const { return curBaseCtrOwner ? curBaseCtr : nullptr; }
+    SceneController::Type CurBaseType() const { return curBaseCtrOwner ? curBaseType : SceneController::Type::NONE; }
+    void SetCurBaseCtr(eng::Component* owner, SceneController* ctr, SceneController::Type kind) {
+        curBaseCtrOwner = eng::Ref<eng::Component>(owner);
+        curBaseCtr = ctr;
+        curBaseType = kind;
+    }
 
     // --- configuration and profile
     GlobalData& GetGlobalData() { return globalData; }
@@ -116,11 +145,11 @@ public:
     void AddLevelUpReward();
 
     // --- rewards
-    void AddRewardToPlayerData(const std::vector<CollectableQty>& rewards, UIManager::RewardUIType rewardUI,
+    void AddRewardToPlayerData(const std::vector<CollectableQty>& rewards, UIManagerTypes::RewardUIType rewardUI,
                                const std::string& headerText);
     void AddRewardToPlayerData(Collectable::Type reward, int32_t qty, bool storeDataImmediately,
-                               UIManager::RewardUIType rewardUI, const std::string& headerText);
-    void AddRewardToPlayerData(const std::map<Collectable::Type, int32_t>& rewards, UIManager::RewardUIType rewardUI,
+                               UIManagerTypes::RewardUIType rewardUI, const std::string& headerText);
+    void AddRewardToPlayerData(const std::map<Collectable::Type, int32_t>& rewards, UIManagerTypes::RewardUIType rewardUI,
                                const std::string& headerText);
     std::vector<CollectableQty> GetRewardsListOnLudoWin(int32_t star) const;
     std::vector<CollectableQty> OnGameWin(int32_t star);
@@ -160,6 +189,9 @@ private:
     eng::Routine LoadSceneRoutine(std::string sceneName);
 
     std::shared_ptr<PlayerData> playerData;
+    eng::Ref<eng::Component> curBaseCtrOwner;  // the controller's component: curBaseCtr is valid while it lives
+    SceneController* curBaseCtr = nullptr;
+    SceneController::Type curBaseType = SceneController::Type::NONE;
     std::string lastStoredText;  // the profile text the store holds now (known good)
     bool startedUp = false;
     bool timerStarted = false;

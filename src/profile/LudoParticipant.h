@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/platform/Json.h"
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 class LudoParticipant {
 public:

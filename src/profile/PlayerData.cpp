@@ -7,12 +7,10 @@
 #include "backend/KSConfig.h"
 #include "engine/core/Log.h"
 #include "profile/DataManager.h"
-#include "match/CtrHome.h"
-#include "match/LudoGameManager.h"
+#include "profile/HomeOptions.h"
+#include "profile/MatchOptions.h"
+#include "profile/UIData.h"
 #include "profile/ProfileDate.h"
-#include "ui/AttentionPointList.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -184,9 +182,9 @@ void PlayerData::OnDataLoadComplete() {
 // ---------------------------------------------------------------- results
 
 GameResultRecord& PlayerData::GetCurRecordKeeper() {
-    if (CtrHome::gameMode == GameMode::SnL)
-        return CtrHome::isBotGame ? snlResultsVsBot : snlResultsVsFriend;
-    return CtrHome::isBotGame ? ludoResultsVsBot : ludoResultsVsFriend;
+    if (HomeOptions::gameMode == GameMode::SnL)
+        return HomeOptions::isBotGame ? snlResultsVsBot : snlResultsVsFriend;
+    return HomeOptions::isBotGame ? ludoResultsVsBot : ludoResultsVsFriend;
 }
 
 void PlayerData::UpdateResultStat(int32_t pos, int32_t friendID, int32_t captures) {
@@ -203,7 +201,7 @@ void PlayerData::UpdateResultStat(int32_t pos, int32_t friendID, int32_t capture
         f->OnGameOver(captures);
         return;
     }
-    const bool bot = CtrHome::isBotGame;
+    const bool bot = HomeOptions::isBotGame;
     GameResultRecord& keeper = GetCurRecordKeeper();
     switch (pos) {
         case 0: ++(bot ? winBot : pos0); ++keeper.pos0; break;
@@ -261,7 +259,8 @@ eng::SpritePtr PlayerData::IconGet() const {
 }
 
 bool PlayerData::SetGameTheme(Collectable::Type themeItem) {
-    const CollectableData* row = UIManager::GetCollectableData(themeItem);
+    DataManager* dm = DataManager::Instance();
+    const CollectableData* row = dm ? dm->uiData.GetCollectableData(themeItem) : nullptr;
     if (!row || GetCurrencyQty(themeItem) <= 0) return false;
     using C = Collectable::Category;
     switch (row->category) {
@@ -278,7 +277,7 @@ void PlayerData::SetRedeemableItemsAction() {
     using T = Collectable::Type;
     if (GetCurrencyQty(T::LOOTBOX_SMALL) > 0 || GetCurrencyQty(T::LOOTBOX_MEDIUM) > 0 ||
         GetCurrencyQty(T::LOOTBOX_LARGE) > 0)
-        if (auto* badges = AttentionPointList::Instance()) badges->RegisterScreen(UIManager::Screen::REWARDS_LOOTBOX);
+        if (DataManager* dm = DataManager::Instance()) dm->attentionScreen.Invoke(UIManagerTypes::Screen::REWARDS_LOOTBOX);
 }
 
 // ---------------------------------------------------------------- quantities
@@ -349,7 +348,7 @@ void PlayerData::Store() {
 }
 
 void PlayerData::RefreshHud() {
-    if (UIManager* ui = UIManager::Instance()) ui->HUDCurrencyUpdate();
+    if (DataManager* dm = DataManager::Instance()) dm->currencyChanged.Invoke();
 }
 
 bool PlayerData::IsLifeTimerActive() const { return life < LifeMax(); }
@@ -449,7 +448,7 @@ void PlayerData::AddStars(int32_t starGained) {
         starsLifetime += a;
     }
     // The running match's mode; with no match running, the mode the home picked for the next one.
-    const GameMode mode = LudoGameManager::instance ? LudoGameManager::CurrentMode() : CtrHome::gameMode;
+    const GameMode mode = MatchOptions::IsRunning() ? MatchOptions::CurrentMode() : HomeOptions::gameMode;
     if (mode == GameMode::Ludo) {
         std::rotate(winSequence.begin(), winSequence.begin() + 1, winSequence.end());
         winSequence.back() = a > 0;

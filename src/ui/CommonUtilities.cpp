@@ -22,7 +22,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Os.h"
 #include "engine/ui/Label.h"
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 #include "ui/RewardContainer.h"
 #include "ui/UIManager.h"
 

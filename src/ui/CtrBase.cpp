@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
+#include "profile/DataManager.h"
 #include "ui/CommonUtilities.h"
 #include "ui/KestruneBridgeCtr.h"
 #include "ui/UIManager.h"
@@ -27,6 +28,8 @@ CtrBase::Type CtrBase::CurrentType() { return current ? currentType : Type::NONE
 void CtrBase::Awake() {
     current = Ref<CtrBase>(this);
     currentType = type;
+    if (DataManager::Exists())
+        if (DataManager* dm = DataManager::Instance()) dm->SetCurBaseCtr(this, this, type);
     if (UIManager::Exists()) {
         UIManager* ui = UIManager::Instance();
         KestruneBridgeCtr* bridge = ui->ABridge.Get();

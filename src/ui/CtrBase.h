@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "profile/SceneController.h"
 #include "ui/UIWidgetBase.h"
 
 namespace eng { class Node; }
@@ -17,13 +18,11 @@ public:
     eng::Ref<eng::Node> node;
 };
 
-class CtrBase : public UIWidgetBase {
+class CtrBase : public UIWidgetBase, public SceneController {
     ENG_CLASS(CtrBase, UIWidgetBase)
 public:
-    enum class Type : int32_t { NONE = 0, SPLASH = 1, TITLE = 2, HOME = 3, GAME = 4, RESULT = 5, CUT_SCENE = 6, MAX = 7 };
-    enum class BaseAction : int32_t {
-        NONE = 0, PlayLastUnlockedMine = 1, HideBaseUI = 2, ShowBaseUI = 3, ReloadPlayerInfo = 4, MAX = 5
-    };
+    using Type = SceneController::Type;
+    using BaseAction = SceneController::BaseAction;
 
     Type type = Type::NONE;
     std::vector<ObjectTag> specialPoints;
@@ -44,7 +43,7 @@ public:
     virtual void OnBackKey();
     virtual void OnFocus() {}
     virtual void OnBlur(UIBase* /*mScreenOpened*/) {}
-    virtual void ExecuteBaseAction(BaseAction /*bAction*/) {}
+    void ExecuteBaseAction(BaseAction /*bAction*/) override {}
     virtual eng::Node* GetObjectForTag(const std::string& tag);
 
     // Applies insets (reference px) to every container.

@@ -2,7 +2,7 @@
 // The icon of one item kind, built from the item's icon template; can show the item's info.
 #include "engine/gfx/Sprite.h"
 #include "profile/Collectable.h"
-#include "ui/UIData.h"
+#include "profile/UIData.h"
 #include "ui/UIWidgetBase.h"
 
 namespace eng { class Image; class Node; }

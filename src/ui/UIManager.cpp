@@ -16,7 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Label.h"
 #include "profile/DataManager.h"
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 #include "ui/CollectionAnimCtr.h"
 #include "ui/CommonUtilities.h"
 #include "ui/CtrBase.h"
@@ -27,9 +27,10 @@
 #include "ui/MiniDialog.h"
 #include "ui/PanelBase.h"
 #include "ui/PopLowResource.h"
+#include "ui/AttentionPointList.h"
 #include "ui/PopupBase.h"
 #include "ui/RewardsClaimScreenCtr.h"
-#include "ui/UIData.h"
+#include "profile/UIData.h"
 
 using namespace eng;
 
@@ -40,6 +41,32 @@ void UIManager::Awake() {
     GetNode()->SetStretch();
     GetNode()->sortingOrder = 100;  // above every scene
     if (!ABridge) CreateBridge();
+    ListenToData();
+}
+
+void UIManager::ListenToData() {
+    // Listening before the service's start-up runs: what a first launch or the load completion
+    // grants or raises reaches the screens too.
+    DataManager* dm = DataManager::InstanceWithoutStartUp();
+    if (!dm) return;
+    // Keyed by this manager: its listeners drop out by themselves once it is destroyed.
+    dm->rewardsGranted.Add({this, "UIManager.rewardsGranted"}, [this](const DataManager::RewardsGranted& r) {
+        switch (r.form) {
+            case DataManager::RewardsGranted::Form::Single:
+                if (!r.rewards.empty()) ShowRewardsCollected(r.rewards.front(), r.headerText, r.rewardUI);
+                break;
+            case DataManager::RewardsGranted::Form::List: ShowRewardsCollected(r.rewards, r.headerText, r.rewardUI); break;
+            case DataManager::RewardsGranted::Form::ByKind:
+                ShowRewardsCollected(r.rewardsByKind, r.headerText, r.rewardUI);
+                break;
+        }
+    });
+    dm->currencyChanged.Add({this, "UIManager.currencyChanged"}, [this] { HUDCurrencyUpdate(); });
+    dm->attentionScreen.Add({this, "UIManager.attentionScreen"}, [](Screen screen) {
+        if (auto* badges = AttentionPointList::Instance()) badges->RegisterScreen(screen);
+    });
+    dm->sceneSwitching.Add({this, "UIManager.sceneSwitching"}, [this] { OnSceneSwitch(); });
+    DataManager::Instance();  // starts the service up when it is new
 }
 
 void UIManager::CreateBridge() {

@@ -10,7 +10,6 @@
 
 #include "backend/KSConfig.h"
 #include "backend/Localization.h"
-#include "content/UiTemplates.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Templates.h"
@@ -20,67 +19,17 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Image.h"
-#include "match/CtrHome.h"
-#include "match/LudoGameManager.h"
 #include "profile/DataManager.h"
+#include "profile/HomeOptions.h"
+#include "tests/profile/ProfileFixture.h"
 #include "profile/ProfileDate.h"
-#include "ui/AttentionPointList.h"
-#include "ui/UIBase.h"
-#include "ui/UIManager.h"
 #include "world/StageID.h"
 
-using eng::DateTime;
 using T = Collectable::Type;
 
 namespace {
 
-// A data folder that outlives one driver, so a second "launch" finds the first one's store.
-struct DataDir {
-    std::string path;
-    DataDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ludo-profile-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~DataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-eng::TestDriverOptions At(const std::string& dir, DateTime now = DateTime::FromParts(2026, 1, 5, 10, 0, 0)) {
-    eng::TestDriverOptions o;
-    o.dataDir = dir;
-    o.now = now;
-    return o;
-}
-
-eng::Json::Value StoredProfile() {
-    eng::Json::Value j;
-    EXPECT_TRUE(eng::Json::Parse(eng::Prefs::GetString(DataManager::kPrefKeyPlayerData), j));
-    return j;
-}
-
-class Profile : public ::testing::Test {
-protected:
-    DataDir dir;
-    std::unique_ptr<eng::TestDriver> app;
-    DataManager* dm = nullptr;
-    PlayerData* p = nullptr;
-
-    void SetUp() override {
-        content::RegisterUiTemplates();  // the screen manager's layer, so reward popups really open
-        Launch();
-    }
-    void Launch(DateTime now = DateTime::FromParts(2026, 1, 5, 10, 0, 0)) {
-        app.reset();
-        app = std::make_unique<eng::TestDriver>(At(dir.path, now));
-        dm = DataManager::Instance();
-        ASSERT_NE(dm, nullptr);
-        p = dm->GetPlayerData();
-        ASSERT_NE(p, nullptr);
-    }
-    void Wait(double seconds) { eng::Clock::Advance(seconds); }
-};
+using Profile = ProfileFixture;
 
 }  // namespace
 
@@ -273,53 +222,6 @@ TEST_F(Profile, MemberOfWrongTypeKeepsItsDefaultAndTheRestLoads) {
 
 // ---------------------------------------------------------------- load completion
 
-TEST_F(Profile, LoadingCompletesOncePerLaunch) {
-    const auto loginCount = [&] {
-        for (size_t i = 0; i < dm->globalData.challengeDaily.size(); ++i)
-            if (dm->globalData.challengeDaily[i].type == Challenge::Type::LOGIN_COUNT)
-                return p->challengeProgressDaily[i].count;
-        return -1;
-    };
-    const std::string firstLogin = p->dtLastLoginStr;
-    // A login challenge that needs five logins shows whether completion runs again.
-    for (size_t i = 0; i < dm->globalData.challengeDaily.size(); ++i)
-        if (dm->globalData.challengeDaily[i].type == Challenge::Type::LOGIN_COUNT) {
-            dm->globalData.challengeDaily[i].target = 5;
-            p->challengeProgressDaily[i] = ChallengeProgress{1, false, false};
-        }
-    dm->OnGameLaunchDataLoadComplete();  // the launch sequence's call
-    EXPECT_EQ(p->dtLastLoginStr, firstLogin);
-    EXPECT_TRUE(p->dtPreviousLoginStr.empty());
-    EXPECT_EQ(loginCount(), 1);
-
-    // Same day, later: previous login is the earlier launch; challenges kept.
-    const int playWin = [&] {
-        for (size_t i = 0; i < dm->globalData.challengeDaily.size(); ++i)
-            if (dm->globalData.challengeDaily[i].type == Challenge::Type::PLAY_COUNT) return static_cast<int>(i);
-        return -1;
-    }();
-    ASSERT_GE(playWin, 0);
-    p->challengeProgressDaily[static_cast<size_t>(playWin)].count = 2;
-    dm->StorePlayerData(true);
-    Launch(DateTime::FromParts(2026, 1, 5, 18, 0, 0));
-    dm->OnGameLaunchDataLoadComplete();
-    EXPECT_EQ(p->dtPreviousLoginStr, firstLogin);
-    EXPECT_FALSE(p->IsFirstLoginOfDay());
-    EXPECT_EQ(p->challengeProgressDaily[static_cast<size_t>(playWin)].count, 2);
-    EXPECT_EQ(loginCount(), 1);  // complete at 1 (its target)
-
-    // Next day: renewed, LOGIN_COUNT advanced once.
-    const std::string secondLogin = p->dtLastLoginStr;
-    Launch(DateTime::FromParts(2026, 1, 6, 8, 0, 0));
-    dm->OnGameLaunchDataLoadComplete();
-    EXPECT_EQ(p->dtPreviousLoginStr, secondLogin);
-    EXPECT_TRUE(p->IsFirstLoginOfDay());
-    EXPECT_EQ(p->challengeProgressDaily[static_cast<size_t>(playWin)].count, 0);
-    EXPECT_EQ(loginCount(), 1);
-    EXPECT_EQ(p->gameInstallDays, 1);
-    EXPECT_TRUE(AttentionPointList::Instance()->IsScreenRegistered(UIManager::Screen::DAILY_CHALLENGES));
-}
-
 // ---------------------------------------------------------------- tags
 
 TEST_F(Profile, ValueTags) {
@@ -374,20 +276,6 @@ TEST_F(Profile, LifeTimerRefillsAndCatchesUp) {
     EXPECT_EQ(p->life, 5);
     EXPECT_EQ(p->lifeTimerCount, -1);
     EXPECT_FALSE(p->ConsumeLifeToPlay(6));
-}
-
-TEST_F(Profile, LifeCountdownTicksWithTheOneSecondTimer) {
-    ASSERT_TRUE(p->ConsumeLifeToPlay(1));
-    const int hudBefore = UIManager::Instance()->hudCurrencyUpdateCount;
-    app->Step(301);
-    EXPECT_EQ(p->life, 5);
-    EXPECT_GT(UIManager::Instance()->hudCurrencyUpdateCount, hudBefore);
-    // Paused game time stops the tick.
-    ASSERT_TRUE(p->ConsumeLifeToPlay(1));
-    eng::Time::timeScale = 0;
-    app->Step(400);
-    EXPECT_EQ(p->life, 4);
-    eng::Time::timeScale = 1;
 }
 
 TEST_F(Profile, UnlimitedLives) {
@@ -495,105 +383,6 @@ TEST(ProfileDates, LifeTimerSpansADaylightSavingChange) {
 
 // ---------------------------------------------------------------- stars, rewards, levels
 
-TEST_F(Profile, AddStarsCapsAndRecordsLudoOnly) {
-    // A running match decides the mode; with none, the home's pick for the next match does.
-    struct Case { std::optional<GameMode> match; GameMode home; int gained; int stars; std::array<bool, 5> seq; };
-    const Case cases[] = {
-        {std::nullopt, GameMode::Ludo, 5, 3, {false, true, true, true, true}},
-        {std::nullopt, GameMode::Ludo, 0, 0, {false, true, true, true, false}},
-        {std::nullopt, GameMode::SnL, 2, 2, {false, false, true, true, true}},
-        {std::nullopt, GameMode::Ludo, -1, 0, {false, true, true, true, false}},
-        {GameMode::SnL, GameMode::Ludo, 2, 2, {false, false, true, true, true}},
-        {GameMode::Ludo, GameMode::SnL, 0, 0, {false, true, true, true, false}},
-    };
-    LudoGameManager* gm = nullptr;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "match " << (c.match ? static_cast<int>(*c.match) : -1) << " home "
-                                        << static_cast<int>(c.home) << " gained " << c.gained);
-        if (c.match && !gm)
-            eng::Templates::Build("Match", nullptr, [&](eng::Node& n) { gm = n.AddComponent<LudoGameManager>(); });
-        if (gm) gm->gameMode = *c.match;
-        p->stars = p->starsLifetime = 0;
-        p->winSequence = {false, false, true, true, true};
-        CtrHome::gameMode = c.home;
-        p->AddStars(c.gained);
-        EXPECT_EQ(p->GetStarCount(false), c.stars);
-        EXPECT_EQ(p->GetStarCount(true), c.stars);
-        EXPECT_EQ(p->winSequence, c.seq);
-    }
-}
-
-TEST_F(Profile, GameWinGrantsStarsGoldAndXpWithOneStore) {
-    CtrHome::gameMode = GameMode::Ludo;
-    const int gold = p->gold, xp = p->xp, stores = dm->playerDataStoreCount;
-    const auto rewards = dm->OnGameWin(3);
-    EXPECT_EQ(rewards, (std::vector<CollectableQty>{{T::STAR, 3}, {T::GOLD, 300}, {T::XP, 15}}));
-    EXPECT_EQ(p->GetCurrencyQty(T::STAR), 3);
-    EXPECT_EQ(p->stars, 3);
-    EXPECT_EQ(p->gold, gold + 300);
-    EXPECT_EQ(p->xp, xp + 15);
-    EXPECT_EQ(dm->playerDataStoreCount, stores + 1);
-    EXPECT_TRUE(UIManager::Instance()->rewardsShown.empty());
-    EXPECT_EQ(dm->lastGameStars, 3);
-    EXPECT_EQ(dm->dailyLeaderboard.GetStars(p->idString), 3);
-    EXPECT_TRUE(dm->IsNewStageLevelUnlocked(true));  // lastPlayedLevel 0 == lastUnlockedStageLevel 0
-    EXPECT_EQ(p->lastUnlockedStageLevel, 1);
-    EXPECT_EQ(StoredProfile()["gold"], gold + 300);
-
-    dm->OnGameLose();
-    EXPECT_EQ(dm->lastGameStars, 0);
-    EXPECT_FALSE(p->winSequence.back());
-}
-
-TEST_F(Profile, LevelsFollowTheTableAndNeverLeaveIt) {
-    const auto& table = dm->GetPlayerLevelData();
-    ASSERT_GE(table.size(), 2u);
-    const int32_t first = table[0].xpRequired, last = table.back().xpRequired;
-    const int32_t lastIndex = static_cast<int32_t>(table.size()) - 1;
-    struct Case { int32_t xp; int32_t level; };
-    const Case cases[] = {{0, 0}, {first - 1, 0}, {first, 1}, {last - 1, lastIndex}, {last, lastIndex},
-                          {2000000000, lastIndex}};
-    for (const Case& c : cases) EXPECT_EQ(dm->GetPlayerLevelForXP(c.xp), c.level) << c.xp;
-    EXPECT_EQ(dm->GetXPMaxForPlayerLevel(lastIndex + 1), -1);
-
-    dm->AddRewardToPlayerData(T::XP, first, true, UIManager::RewardUIType::Popup, "YOUR REWARDS");
-    EXPECT_EQ(p->level, 1);
-    EXPECT_EQ(dm->levelXPMax, table[1].xpRequired);
-    EXPECT_TRUE(dm->IsPlayerLevelUpgraded(true));
-    EXPECT_FALSE(dm->IsPlayerLevelUpgraded(false));
-    ASSERT_EQ(UIManager::Instance()->rewardsShown.size(), 1u);
-    EXPECT_GT(dm->buildingCheckCount, 0);
-
-    const int gold = p->gold;
-    dm->AddLevelUpReward();
-    dm->AddLevelUpReward();  // never twice in succession
-    EXPECT_EQ(p->gold, gold + table[1].levelUpReward[0].count);
-    EXPECT_EQ(UIManager::Instance()->rewardsShown.back().headerText, "LEVEL UP REWARD");
-
-    // Beyond the table: the last level, and its reads stay inside.
-    dm->AddRewardToPlayerData(T::XP, 2000000000 - p->xp, true, UIManager::RewardUIType::None, "");
-    EXPECT_EQ(p->level, lastIndex);
-    EXPECT_EQ(dm->levelXPMax, last);
-    dm->AddLevelUpReward();
-}
-
-TEST_F(Profile, QuantitiesAndInventory) {
-    EXPECT_EQ(p->CurrencyAdd(T::Wood, 5), 5);
-    EXPECT_EQ(p->CurrencyAdd(T::Wood, 2), 7);
-    EXPECT_EQ(p->GetCurrencyQty(T::Wood), 7);
-    EXPECT_EQ(std::count_if(p->resourcesCollected.begin(), p->resourcesCollected.end(),
-                            [](const CollectableQty& e) { return e.Item == T::Wood; }), 1);
-    EXPECT_EQ(p->CurrencyDeduct(T::GOLD, 10), -10);  // deductions are not clamped
-    p->CurrencyAdd(std::map<T, int32_t>{{T::GEMS, 4}, {T::TROPHIES, 2}});
-    EXPECT_EQ(p->gem, 4);
-    EXPECT_EQ(p->trophies, 2);
-    EXPECT_TRUE(dm->AreItemsAvailableInInventory({{T::Wood, 7}, {T::GEMS, 4}}));
-    EXPECT_FALSE(dm->AreItemsAvailableInInventory({{T::Wood, 8}}));
-
-    dm->AddRewardToPlayerData(T::LOOTBOX_SMALL, 1, false, UIManager::RewardUIType::None, "");
-    EXPECT_TRUE(AttentionPointList::Instance()->IsScreenRegistered(UIManager::Screen::REWARDS_LOOTBOX));
-}
-
 TEST_F(Profile, ConsumeEnergyToPlayResetsTheMatchStatistics) {
     struct Case { int life; bool played; int lifeAfter; };
     const Case cases[] = {{5, true, 4}, {0, false, 0}};  // with none left the statistics are reset all the same
@@ -610,27 +399,6 @@ TEST_F(Profile, ConsumeEnergyToPlayResetsTheMatchStatistics) {
         EXPECT_EQ(d.score, 120);  // score and turn belong to the match that starts
         EXPECT_EQ(d.turn, 9);
     }
-}
-
-TEST_F(Profile, DictionaryRewardsStoreOnceAndOpenOnePopup) {
-    const int32_t firstLevelXp = dm->GetPlayerLevelData()[0].xpRequired;
-    const int gold = p->gold, stores = dm->playerDataStoreCount, checks = dm->buildingCheckCount;
-    dm->AddRewardToPlayerData(std::map<T, int32_t>{{T::GOLD, 50}, {T::XP, firstLevelXp}, {T::LOOTBOX_SMALL, 1}},
-                              UIManager::RewardUIType::Popup, "CHEST");
-    EXPECT_EQ(p->gold, gold + 50);
-    EXPECT_EQ(p->GetCurrencyQty(T::LOOTBOX_SMALL), 1);
-    EXPECT_EQ(p->level, 1);
-    EXPECT_TRUE(dm->IsPlayerLevelUpgraded(false));
-    EXPECT_TRUE(AttentionPointList::Instance()->IsScreenRegistered(UIManager::Screen::REWARDS_LOOTBOX));
-    EXPECT_EQ(dm->playerDataStoreCount, stores + 1);
-    EXPECT_EQ(dm->buildingCheckCount, checks + 1);
-    EXPECT_EQ(StoredProfile()["gold"], gold + 50);
-    UIManager* ui = UIManager::Instance();
-    ASSERT_EQ(ui->rewardsShown.size(), 1u);
-    EXPECT_EQ(ui->rewardsShown[0].rewards.size(), 3u);
-    EXPECT_EQ(ui->rewardsShown[0].headerText, "CHEST");
-    ASSERT_NE(ui->GetForegroundScreen(), nullptr);
-    EXPECT_EQ(ui->GetForegroundScreen()->screenID, UIManager::Screen::REWARD_CLAIM_POPUP);
 }
 
 TEST_F(Profile, SetGameThemeByCategory) {
@@ -677,8 +445,8 @@ TEST_F(Profile, ResultTallies) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " bot " << c.bot << " pos " << c.pos);
         Launch();
-        CtrHome::gameMode = c.mode;
-        CtrHome::isBotGame = c.bot;
+        HomeOptions::gameMode = c.mode;
+        HomeOptions::isBotGame = c.bot;
         p->UpdateResultStat(c.pos, -1, 0);
         const GameResultRecord& k = p->GetCurRecordKeeper();
         EXPECT_EQ(&k, c.mode == GameMode::SnL ? (c.bot ? &p->snlResultsVsBot : &p->snlResultsVsFriend)
@@ -693,7 +461,7 @@ TEST_F(Profile, ResultTallies) {
         EXPECT_EQ(k.loss, c.keeperLoss);
     }
     // A friend's result touches only that friend; an unknown friend changes nothing.
-    CtrHome::isBotGame = false;
+    HomeOptions::isBotGame = false;
     p->UpdateResultStat(2, 3, 5);
     EXPECT_EQ(p->friends[3].pos2, 1);
     EXPECT_EQ(p->friends[3].capturesInGame.at(5), 1);
@@ -731,34 +499,6 @@ TEST_F(Profile, FriendsListEndsAt21) {
 
 // ---------------------------------------------------------------- challenges
 
-TEST(ProfileRecords, ChallengeProgress) {
-    eng::TestDriver app;
-    using C = Challenge::Type;
-    std::vector<ChallengeDetail> list(4);
-    list[0] = {C::PLAY_COUNT, true, 2, {T::GOLD, 10}};
-    list[1] = {C::PLAY_COUNT, true, 1, {T::GOLD, 10}};
-    list[2] = {C::TOKEN_KILLS, false, 5, {T::GOLD, 10}};
-    list[3] = {C::WATCH_AD, true, 1, {T::GOLD, 10}};
-    std::vector<ChallengeProgress> progress(3);  // shorter than the list: the last one is skipped
-
-    EXPECT_TRUE(Challenge::UpdateProgress(C::PLAY_COUNT, 1, list, progress));  // both advance; [1] completes
-    EXPECT_EQ(progress[0].count, 1);
-    EXPECT_TRUE(progress[1].isComplete);
-    EXPECT_TRUE(AttentionPointList::Instance()->IsScreenRegistered(UIManager::Screen::DAILY_CHALLENGES));
-    EXPECT_FALSE(Challenge::UpdateProgress(C::TOKEN_KILLS, 3, list, progress));
-    EXPECT_FALSE(Challenge::UpdateProgress(C::TOKEN_KILLS, 0, list, progress));  // not cumulative: drops to 0
-    EXPECT_EQ(progress[2].count, 0);
-    EXPECT_TRUE(Challenge::UpdateProgress(C::TOKEN_KILLS, 9, list, progress));
-    EXPECT_EQ(progress[2].count, 5);  // capped at the target
-    progress[1].isClaimed = true;
-    EXPECT_TRUE(Challenge::UpdateProgress(C::PLAY_COUNT, 1, list, progress));  // [0] completes now
-    EXPECT_FALSE(Challenge::UpdateProgress(C::WATCH_AD, 1, list, progress));
-    EXPECT_FALSE(Challenge::UpdateProgress(C::PLAY_COUNT, 1, {}, progress));
-
-    EXPECT_EQ(list[1].GetDescription(), "PLAY A GAME");
-    EXPECT_EQ(list[0].GetDescription(), "PLAY LUDO GAME {0} TIMES");
-}
-
 // ---------------------------------------------------------------- service
 
 TEST_F(Profile, TimerListenersAreRegisteredOnce) {
@@ -782,25 +522,6 @@ TEST_F(Profile, TimerListenersAreRegisteredOnce) {
     });
     dm->Broadcast("hello", DataManager::BroadcastSourceType::Screen, 7);
     EXPECT_EQ(heard, std::vector<std::string>{"hello7"});
-}
-
-TEST_F(Profile, LoadSceneRunsOneLoadAtATime) {
-    int built = 0;
-    eng::SceneManager::Register("TestA", [&](eng::Node&) { ++built; });
-    eng::SceneManager::Register("TestB", [&](eng::Node&) { ++built; });
-    eng::Time::timeScale = 0;
-    dm->LoadScene("TestA");
-    dm->LoadScene("TestB");  // same frame: ignored
-    EXPECT_EQ(eng::Time::timeScale, 1.f);
-    EXPECT_TRUE(dm->isSceneLoading);
-    app->Step(0.1);
-    EXPECT_EQ(built, 1);
-    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "TestA");
-    EXPECT_FALSE(dm->isSceneLoading);
-    EXPECT_EQ(UIManager::Instance()->sceneSwitchCount, 1);
-    dm->LoadScene("Nowhere");
-    EXPECT_TRUE(app->LogContains("no scene named 'Nowhere'", eng::Log::Level::Error));
-    EXPECT_FALSE(dm->isSceneLoading);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -829,7 +550,7 @@ TEST(ProfileConfig, ShippedAssetsAreComplete) {
     using Cat = Collectable::Category;
     for (T type : Collectable::AllTypes()) {
         if (type == T::NONE) continue;
-        const CollectableData* row = UIManager::GetCollectableData(type);
+        const CollectableData* row = dm->uiData.GetCollectableData(type);
         ASSERT_NE(row, nullptr) << Collectable::TypeName(type);
         const int v = static_cast<int>(type);
         Cat want = row->category;

@@ -9,7 +9,7 @@
 #include "backend/KSConfig.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Label.h"
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 #include "services/SoundManager.h"
 #include "ui/CollectionAnimCtr.h"
 #include "ui/CommonUtilities.h"

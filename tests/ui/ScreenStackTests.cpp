@@ -4,7 +4,7 @@
 #include "backend/KSConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 #include "services/SoundManager.h"
 
 using Screen = UIManager::Screen;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/UiTemplates.h"
+#include "ui/UiTemplates.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/Node.h"
 #include "engine/core/Templates.h"
@@ -20,7 +20,7 @@
 #include "ui/KestruneBridgeCtr.h"
 #include "ui/PanelBase.h"
 #include "ui/PopupBase.h"
-#include "ui/UIData.h"
+#include "profile/UIData.h"
 #include "ui/UIManager.h"
 
 // Records the calls the manager makes into the scene.
@@ -97,7 +97,7 @@ protected:
     static constexpr auto P2 = UIManager::Screen::DAILY_CHALLENGES;
 
     void SetUp() override {
-        content::RegisterUiTemplates();
+        ui::RegisterUiTemplates();
         RegisterTestTemplates();
         driver = std::make_unique<eng::TestDriver>();
         dm = DataManager::Instance();

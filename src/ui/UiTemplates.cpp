@@ -1,4 +1,4 @@
-#include "content/UiTemplates.h"
+#include "ui/UiTemplates.h"
 
 #include <string>
 
@@ -29,7 +29,7 @@
 #include "ui/RewardsClaimScreenCtr.h"
 #include "ui/ToastMessageCtr.h"
 
-namespace content {
+namespace ui {
 
 using namespace eng;
 
@@ -593,4 +593,4 @@ void RegisterUiTemplates() {
         Templates::Register("Icon_" + Collectable::TypeName(t), [t](Node& n) { BuildIcon(n, t); });
 }
 
-}  // namespace content
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"

@@ -1,10 +1,10 @@
 #pragma once
-// Builders of the match scene "3_PlayLudo" and its templates (cells, tokens, selectors), and an
-// interim "2_Home" with one button that starts a four-seat bot match.
+// The match scene "3_PlayLudo" (board, seats, HUD, result popup) and an interim "2_Home" with one
+// button that starts a four-seat bot match.
 #include "engine/core/Node.h"
 
-namespace match {
-// Registers "3_PlayLudo" and the match templates (safe to call more than once).
+namespace content {
+// Registers "3_PlayLudo" with the match's and the UI kit's templates (safe to call more than once).
 void RegisterMatchScene();
 // Registers the interim "2_Home" unless a "2_Home" is registered already.
 void RegisterInterimHomeScene();
@@ -12,4 +12,4 @@ void RegisterInterimHomeScene();
 void BuildLudoMatchScene(eng::Node& root);
 // The setup the interim home button writes: four seats, participants 1-3 bots 0-2.
 void WriteFourSeatBotSetup();
-}  // namespace match
+}  // namespace content

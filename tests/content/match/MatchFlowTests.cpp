@@ -206,10 +206,10 @@ TEST_F(FlowTest, BotStrengthFollowsRecentWinsWithAFloor) {
         // The profile is read when the match initialises: set it between the load and the build.
         o.memoryStore = true;
         driver = std::make_unique<eng::TestDriver>(o);
-        match::RegisterMatchScene();
+        content::RegisterMatchScene();
         LudoGameManager::playerCount = 4;
         Profile().winSequence = c.seq;
-        match::WriteFourSeatBotSetup();
+        content::WriteFourSeatBotSetup();
         driver->LoadScene("3_PlayLudo");
         driver->Frame();
         gm = LudoGameManager::instance;

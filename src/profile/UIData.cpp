@@ -1,4 +1,4 @@
-#include "ui/UIData.h"
+#include "profile/UIData.h"
 
 const CollectableData* UIData::GetCollectableData(Collectable::Type cType) const {
     for (const auto& row : collectableData)
@@ -6,7 +6,7 @@ const CollectableData* UIData::GetCollectableData(Collectable::Type cType) const
     return nullptr;
 }
 
-const ScreenData* UIData::GetScreenData(UIManager::Screen screen) const {
+const ScreenData* UIData::GetScreenData(UIManagerTypes::Screen screen) const {
     for (const auto& row : screenData)
         if (row.ScreenID == screen) return &row;
     return nullptr;

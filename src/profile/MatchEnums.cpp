@@ -1,4 +1,4 @@
-#include "match/MatchEnums.h"
+#include "profile/MatchEnums.h"
 
 #include <array>
 #include <utility>

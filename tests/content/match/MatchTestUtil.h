@@ -18,12 +18,12 @@
 #include "match/LudoSoundManager.h"
 #include "match/LudoToken.h"
 #include "match/MatchProfileBridge.h"
-#include "match/MatchScene.h"
+#include "content/MatchScene.h"
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
-#include "services/AnalyticsCtr.h"
+#include "backend/AnalyticsCtr.h"
 
 struct MatchSetup {
     int players = 4;
@@ -52,8 +52,8 @@ protected:
         o.seed = s.seed;
         driver.reset();  // one application at a time
         driver = std::make_unique<eng::TestDriver>(o);
-        match::RegisterMatchScene();
-        match::RegisterInterimHomeScene();
+        content::RegisterMatchScene();
+        content::RegisterInterimHomeScene();
         LudoGameManager::playerCount = s.players;
         LudoGameManager::mainPlayerColor = s.mainColor;
         LudoGameManager::simulateMainSeat = s.simulate;

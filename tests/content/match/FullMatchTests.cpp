@@ -147,6 +147,7 @@ TEST_F(FullMatchTest, FixedSeedRepeats) {
     eng::TestDriverOptions o;
     o.memoryStore = true;
     driver = std::make_unique<eng::TestDriver>(o);
+    content::RegisterMatchScene();
     const match::SimulatedMatch a = match::PlaySimulatedMatch(11, 4, LudoColor::Red, 7200, 0.1f);
     const match::SimulatedMatch b = match::PlaySimulatedMatch(11, 4, LudoColor::Red, 7200, 0.1f);
     ASSERT_TRUE(a.finished);
@@ -244,8 +245,8 @@ TEST_F(FullMatchTest, InterimHomeButtonStartsAFourSeatBotMatch) {
     eng::TestDriverOptions o;
     o.memoryStore = true;
     driver = std::make_unique<eng::TestDriver>(o);
-    match::RegisterMatchScene();
-    match::RegisterInterimHomeScene();
+    content::RegisterMatchScene();
+    content::RegisterInterimHomeScene();
     driver->LoadScene("2_Home");
     ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
     ASSERT_TRUE(driver->Tap("PlayButton"));
@@ -294,6 +295,7 @@ TEST(SimulationArgs, Parse) {
 
 TEST(Simulation, RunPrintsOneLinePerMatchAndASummary) {
     eng::Application::Reset();
+    content::RegisterMatchScene();
     std::ostringstream out;
     match::SimulationOptions o;
     o.seats = 2;
