@@ -1,5 +1,7 @@
 #include "backend/Localization.h"
 
+#include "engine/platform/Json.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "profile/DataManager.h"
@@ -50,3 +52,6 @@ std::string Localization::GetCurrencyDesc(Collectable::Type colType) {
 }
 
 void Localization::SetLanguage(const std::string& /*localization*/) {}
+
+ENG_JSON_DEFINE(StringKeyValue, key, value)
+ENG_JSON_DEFINE(LocalizedText, entries)

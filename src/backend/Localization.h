@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/Collectable.h"
 
 class StringKeyValue {
@@ -18,8 +18,8 @@ public:
     std::vector<StringKeyValue> entries;
 };
 
-ENG_JSON_RECORD(StringKeyValue, key, value)
-ENG_JSON_RECORD(LocalizedText, entries)
+ENG_JSON_DECLARE(StringKeyValue);
+ENG_JSON_DECLARE(LocalizedText);
 
 class Localization {
 public:

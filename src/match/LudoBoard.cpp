@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/KSConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"

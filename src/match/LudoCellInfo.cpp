@@ -3,6 +3,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 template <class E>

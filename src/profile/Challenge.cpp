@@ -1,5 +1,7 @@
 #include "profile/Challenge.h"
 
+#include "engine/platform/Json.h"
+
 #include "profile/DataManager.h"
 
 bool Challenge::UpdateProgress(Type challengeEvent, int32_t count, const std::vector<ChallengeDetail>& challengeList,
@@ -48,3 +50,6 @@ std::string ChallengeDetail::GetDescription() const {
         default: return "";
     }
 }
+
+ENG_JSON_DEFINE(ChallengeDetail, type, isCumulative, target, reward)
+ENG_JSON_DEFINE(ChallengeProgress, count, isComplete, isClaimed)

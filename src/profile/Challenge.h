@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/Collectable.h"
 
 class ChallengeDetail;
@@ -42,5 +42,5 @@ public:
     bool isClaimed = false;
 };
 
-ENG_JSON_RECORD(ChallengeDetail, type, isCumulative, target, reward)
-ENG_JSON_RECORD(ChallengeProgress, count, isComplete, isClaimed)
+ENG_JSON_DECLARE(ChallengeDetail);
+ENG_JSON_DECLARE(ChallengeProgress);

@@ -1,5 +1,7 @@
 #include "profile/Collectable.h"
 
+#include "engine/platform/Json.h"
+
 #include <utility>
 
 namespace {
@@ -44,3 +46,6 @@ std::string Collectable::TypeName(Type t) {
         if (type == t) return name;
     return std::to_string(static_cast<int32_t>(t));
 }
+
+ENG_JSON_DEFINE(CollectableQty, count, Item)
+ENG_JSON_DEFINE(CollectableQtyArray, collectables)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 
 class Collectable {
 public:
@@ -57,5 +57,5 @@ public:
     bool operator==(const CollectableQtyArray&) const = default;
 };
 
-ENG_JSON_RECORD(CollectableQty, count, Item)
-ENG_JSON_RECORD(CollectableQtyArray, collectables)
+ENG_JSON_DECLARE(CollectableQty);
+ENG_JSON_DECLARE(CollectableQtyArray);

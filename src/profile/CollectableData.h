@@ -3,7 +3,7 @@
 // "Data/UIData").
 #include <string>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/Collectable.h"
 
 class CollectableData {
@@ -16,4 +16,4 @@ public:
     std::string LocKeyDesc;  // localisation key of the description
 };
 
-ENG_JSON_RECORD(CollectableData, label, type, category, UIIcon, LocKeyName, LocKeyDesc)
+ENG_JSON_DECLARE(CollectableData);

@@ -1,5 +1,7 @@
 #include "profile/FriendData.h"
 
+#include "engine/platform/Json.h"
+
 FriendData FriendData::Create(int32_t id, int32_t icon, const std::string& name) {
     FriendData f;
     f.id = id;
@@ -11,3 +13,5 @@ FriendData FriendData::Create(int32_t id, int32_t icon, const std::string& name)
 void FriendData::OnGameOver(int32_t curGameCaptures) {
     if (curGameCaptures != 0) ++capturesInGame[curGameCaptures];
 }
+
+ENG_JSON_DEFINE(FriendData, id, icon, name, pos1, pos2, pos0, loss, capturesInGame)

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 
 class FriendData {
 public:
@@ -21,4 +21,4 @@ public:
     void OnGameOver(int32_t curGameCaptures);
 };
 
-ENG_JSON_RECORD(FriendData, id, icon, name, pos1, pos2, pos0, loss, capturesInGame)
+ENG_JSON_DECLARE(FriendData);

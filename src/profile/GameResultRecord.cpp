@@ -1,5 +1,7 @@
 #include "profile/GameResultRecord.h"
 
+#include "engine/platform/Json.h"
+
 void GameResultRecord::AddCapturesForLastGame(int32_t newCaptures) {
     captures += newCaptures;
     if (!capturesInGame) capturesInGame.emplace();
@@ -13,3 +15,5 @@ int32_t GameResultRecord::GetCountOfGamesWithCaptures(int32_t minCap, int32_t ma
         if (n >= minCap && (maxCap < 0 || n <= maxCap)) sum += games;
     return sum;
 }
+
+ENG_JSON_DEFINE(GameResultRecord, pos0, pos1, pos2, loss, captures, ultimateCaptures, capturesInGame)

@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 
 class GameResultRecord {
 public:
@@ -22,4 +22,4 @@ public:
     int32_t GetCountOfGamesWithCaptures(int32_t minCap, int32_t maxCap) const;
 };
 
-ENG_JSON_RECORD(GameResultRecord, pos0, pos1, pos2, loss, captures, ultimateCaptures, capturesInGame)
+ENG_JSON_DECLARE(GameResultRecord);

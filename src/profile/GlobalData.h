@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/gfx/Sprite.h"
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/Challenge.h"
 #include "profile/Collectable.h"
 #include "profile/FriendData.h"
@@ -84,11 +84,8 @@ private:
     std::function<void()> stageGroupAssetListLoadCallback;  // not serialized
 };
 
-ENG_JSON_RECORD(PlayerLevelData, xpRequired, levelUpReward)
-ENG_JSON_RECORD(StoreItem, title, description, cost, rewards, thumbnailAddress, productID, isConsumable, tag, cardSize)
-ENG_JSON_RECORD(RewardsListAndIndex, rewardsList, rewardIndex)
-ENG_JSON_RECORD(RankingData, name, minValue, reward, icon)
-ENG_JSON_RECORD(GlobalData, lifeMax, lifeSpawnBaseTime, matchesForBonusGameTrigger, teamSizeMax, bots, stageGroupData,
-                playerLevelData, dailyRewardInitial, dailyRewardRW1, dailyRewardRW2, dailyRewardRW3, dailyRewardRW4,
-                storeItems, challengeDaily, lootboxRewardLarge, lootboxRewardMedium, lootboxRewardSmall,
-                rouletteReward, cardGameReward, rankDataOffline, narrationDataChecksum)
+ENG_JSON_DECLARE(PlayerLevelData);
+ENG_JSON_DECLARE(StoreItem);
+ENG_JSON_DECLARE(RewardsListAndIndex);
+ENG_JSON_DECLARE(RankingData);
+ENG_JSON_DECLARE(GlobalData);

@@ -2,7 +2,7 @@
 // One seat of the match setup, as the profile keeps it.
 #include <cstdint>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/MatchEnums.h"
 
 class LudoParticipant {
@@ -13,4 +13,4 @@ public:
     static LudoParticipant Create() { return {}; }
 };
 
-ENG_JSON_RECORD(LudoParticipant, control, id)
+ENG_JSON_DECLARE(LudoParticipant);

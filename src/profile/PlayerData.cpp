@@ -1,5 +1,7 @@
 #include "profile/PlayerData.h"
 
+#include "engine/platform/Json.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -454,3 +456,5 @@ void PlayerData::AddStars(int32_t starGained) {
         winSequence.back() = a > 0;
     }
 }
+
+ENG_JSON_DEFINE(PlayerData, playerName, iconID, level, xp, xpDisplay, gold, gem, life, trophies, matchesToBonusGame, levelUpRewardClaimed, stars, ludoResultsVsBot, ludoResultsVsFriend, snlResultsVsBot, snlResultsVsFriend, pos1, pos2, pos0, loss, lossBot, winBot, sessionId, pid, gameInstallDays, gameLaunchCount, playCountLudo, playCountSnL, resourcesCollected, BestScore, BestTurn, CountPlay, CountBreakBricks, CountAllClear, CountLuckyBonus, starsLifetime, dtRegistrationStr, dtLastLoginStr, dtPreviousLoginStr, dtLoginBonusClaimedStr, dtLastCombatStr, loginBonusClaimID, lifeLastEventDateTimeStr, livesSpawned, lifeNextEventDurationInSecs, lifeRespawnTimeMultiplier, stageBuildingsCreated, rouletteRewardIndexID, selectedSnLBG, selectedSnLBoard, selectedLudoBoard, selectedLudoBG, selectedLudoToken, selectedLudoDice, idString, idType, winSequence, capturesInGame, ultimateCaptureCount, friends, participants, lastUnlockedStageID, lastEnemyClearedStageID, lastUnlockedStageLevel, playLevelDisplay, autoMoveSingleToken, tagsPersistent, challengeProgressDaily)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/Sprite.h"
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/Challenge.h"
 #include "profile/Collectable.h"
 #include "profile/FriendData.h"
@@ -182,14 +182,4 @@ private:
     static void RefreshHud();
 };
 
-ENG_JSON_RECORD(PlayerData, playerName, iconID, level, xp, xpDisplay, gold, gem, life, trophies, matchesToBonusGame,
-                levelUpRewardClaimed, stars, ludoResultsVsBot, ludoResultsVsFriend, snlResultsVsBot, snlResultsVsFriend,
-                pos1, pos2, pos0, loss, lossBot, winBot, sessionId, pid, gameInstallDays, gameLaunchCount,
-                playCountLudo, playCountSnL, resourcesCollected, BestScore, BestTurn, CountPlay, CountBreakBricks,
-                CountAllClear, CountLuckyBonus, starsLifetime, dtRegistrationStr, dtLastLoginStr, dtPreviousLoginStr,
-                dtLoginBonusClaimedStr, dtLastCombatStr, loginBonusClaimID, lifeLastEventDateTimeStr, livesSpawned,
-                lifeNextEventDurationInSecs, lifeRespawnTimeMultiplier, stageBuildingsCreated,
-                rouletteRewardIndexID, selectedSnLBG, selectedSnLBoard, selectedLudoBoard, selectedLudoBG,
-                selectedLudoToken, selectedLudoDice, idString, idType, winSequence, capturesInGame,
-                ultimateCaptureCount, friends, participants, lastUnlockedStageID, lastEnemyClearedStageID,
-                lastUnlockedStageLevel, playLevelDisplay, autoMoveSingleToken, tagsPersistent, challengeProgressDaily)
+ENG_JSON_DECLARE(PlayerData);

@@ -3,7 +3,7 @@
 // uses, the template created when it opens and the class name of its controller.
 #include <string>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/UIManagerTypes.h"
 
 class ScreenData {
@@ -17,4 +17,4 @@ public:
     std::string ScreenController;  // controller class name on a created full screen
 };
 
-ENG_JSON_RECORD(ScreenData, ScreenTitle, ScreenID, ScreenType, HudType, BgType, ScreenPrefab, ScreenController)
+ENG_JSON_DECLARE(ScreenData);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/gfx/Sprite.h"
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 
 class ThemeAssetRef {
 public:
@@ -22,4 +22,4 @@ private:
     }
 };
 
-ENG_JSON_RECORD(ThemeAssetRef, avatars, botAvatars)
+ENG_JSON_DECLARE(ThemeAssetRef);

@@ -3,7 +3,7 @@
 // service loads it; the screen manager and the item lookups read it.
 #include <vector>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 #include "profile/CollectableData.h"
 #include "profile/ScreenData.h"
 
@@ -19,4 +19,4 @@ public:
     const CollectableData* GetCollectableData(Collectable::Type cType) const;
 };
 
-ENG_JSON_RECORD(UIData, screenData, collectableData)
+ENG_JSON_DECLARE(UIData);

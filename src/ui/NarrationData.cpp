@@ -1,5 +1,7 @@
 #include "ui/NarrationData.h"
 
+#include "engine/platform/Json.h"
+
 #include <optional>
 
 #include "engine/core/ResetRegistry.h"
@@ -62,3 +64,7 @@ int32_t NarrationData::SpeakerFromName(const std::string& name) {
         if (name == kSpeakers[i]) return i;
     return 0;
 }
+
+ENG_JSON_DEFINE(NarrationEntry, showUI, speaker, text, type)
+ENG_JSON_DEFINE(Conversation, conversationID, dialogs)
+ENG_JSON_DEFINE(NarrationData, conversations)

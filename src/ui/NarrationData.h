@@ -40,7 +40,7 @@ public:
     static int32_t SpeakerFromName(const std::string& name);
 };
 
-#include "engine/platform/Json.h"
-ENG_JSON_RECORD(NarrationEntry, showUI, speaker, text, type)
-ENG_JSON_RECORD(Conversation, conversationID, dialogs)
-ENG_JSON_RECORD(NarrationData, conversations)
+#include "engine/platform/JsonFwd.h"
+ENG_JSON_DECLARE(NarrationEntry);
+ENG_JSON_DECLARE(Conversation);
+ENG_JSON_DECLARE(NarrationData);

@@ -1,5 +1,7 @@
 #include "ui/UIThemeData.h"
 
+#include "engine/platform/Json.h"
+
 #include <optional>
 
 #include "engine/core/ResetRegistry.h"
@@ -19,3 +21,5 @@ UIThemeData& UIThemeData::Current() {
 }
 
 void UIThemeData::Set(const UIThemeData& t) { theme = t; }
+
+ENG_JSON_DEFINE(UIThemeData, grayScaleSpriteMatarial, rowBGHead, rowBGOdd, rowBGEven, clrNormal, clrNegative, clrPositive, clrDisabled, labelValueColor)

@@ -21,6 +21,5 @@ public:
     static void Set(const UIThemeData& theme);
 };
 
-#include "engine/platform/Json.h"
-ENG_JSON_RECORD(UIThemeData, grayScaleSpriteMatarial, rowBGHead, rowBGOdd, rowBGEven, clrNormal, clrNegative,
-                clrPositive, clrDisabled, labelValueColor)
+#include "engine/platform/JsonFwd.h"
+ENG_JSON_DECLARE(UIThemeData);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Types.h"
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 
 // One stage inside a group.
 class StageEntry {
@@ -28,6 +28,5 @@ public:
     std::string stageBuildingDataPath;  // carried, not interpreted
 };
 
-ENG_JSON_RECORD(StageEntry, stageName, dataFileName, islandMapPos)
-ENG_JSON_RECORD(StageGroupData, stageEntries, width, height, islandImageNormal, islandImageCurrent,
-                islandImageLocked, pathBGImage, assetBundlePath, stageBuildingDataPath)
+ENG_JSON_DECLARE(StageEntry);
+ENG_JSON_DECLARE(StageGroupData);

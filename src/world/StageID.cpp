@@ -1,5 +1,7 @@
 #include "world/StageID.h"
 
+#include "engine/platform/Json.h"
+
 std::string StageID::ToString() const {
     std::string s = "(";
     s += std::to_string(group);
@@ -8,3 +10,5 @@ std::string StageID::ToString() const {
     s += ')';
     return s;
 }
+
+ENG_JSON_DEFINE(StageID, group, index)

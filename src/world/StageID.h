@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/JsonFwd.h"
 
 class StageID {
 public:
@@ -43,4 +43,4 @@ struct std::hash<StageID> {
     size_t operator()(const StageID& s) const noexcept { return static_cast<size_t>(static_cast<uint32_t>(s.Hash())); }
 };
 
-ENG_JSON_RECORD(StageID, group, index)
+ENG_JSON_DECLARE(StageID);

@@ -3,6 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
 
+namespace eng {
+ENG_JSON_DEFINE(Vec2, x, y)
+ENG_JSON_DEFINE(Vec3, x, y, z)
+ENG_JSON_DEFINE(Color, r, g, b, a)
+ENG_JSON_DEFINE(Rect, x, y, w, h)
+}  // namespace eng
+
 namespace eng::Json {
 
 const char* KindOf(const Value& v) {

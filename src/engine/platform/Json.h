@@ -1,7 +1,9 @@
 #pragma once
 // JSON for records, over nlohmann::ordered_json.
 //
-// A record declares its fields once, after its definition, in the record's own namespace:
+// A record declares its fields once, after its definition, in the record's own namespace (a record
+// in a header that many files include declares itself with JsonFwd.h's ENG_JSON_DECLARE instead,
+// and defines its fields with ENG_JSON_DEFINE in its source):
 //     struct FriendData { int id = 0; std::string name; std::vector<int> xs; Kind kind = Kind::A; };
 //     ENG_JSON_RECORD(FriendData, id, name, xs, kind)
 //     ENG_JSON_ENUM(Kind, {Kind::A, "A"}, {Kind::B, "B"})      // optional: lets data name the values
@@ -44,10 +46,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Types.h"
+#include "engine/platform/JsonFwd.h"
 
 namespace eng::Json {
-
-using Value = nlohmann::ordered_json;
 
 // Carries where a read is (for messages) and counts what was skipped.
 class Reader {
@@ -464,17 +465,7 @@ bool PopulateFromAsset(const std::string& name, T& obj) {
 // A record derived from another record: ENG_JSON_RECORD_DERIVED(Extended, Base, extraA, extraB)
 #define ENG_JSON_RECORD_DERIVED(Type, Base, ...) ENG_JSON_RECORD_DERIVED_BODY(inline, Type, Base, __VA_ARGS__)
 
-// Names an enum's values for reading by name: ENG_JSON_ENUM(Kind, {Kind::A, "A"}, {Kind::B, "B"})
-#define ENG_JSON_ENUM(Type, ...)                                                                  \
-    inline const std::vector<std::pair<Type, const char*>>& EngJsonEnumNames(const Type*) {      \
-        static const std::vector<std::pair<Type, const char*>> names{__VA_ARGS__};                \
-        return names;                                                                            \
-    }
-
-namespace eng {
-// The engine's value types serialize as small records.
-ENG_JSON_RECORD(Vec2, x, y)
-ENG_JSON_RECORD(Vec3, x, y, z)
-ENG_JSON_RECORD(Color, r, g, b, a)
-ENG_JSON_RECORD(Rect, x, y, w, h)
-}  // namespace eng
+// Defines the JSON functions a header declared with ENG_JSON_DECLARE (in one source file).
+#define ENG_JSON_DEFINE(Type, ...) ENG_JSON_RECORD_BODY(, Type, __VA_ARGS__)
+// The same for a derived record: the base's fields first.
+#define ENG_JSON_DEFINE_DERIVED(Type, Base, ...) ENG_JSON_RECORD_DERIVED_BODY(, Type, Base, __VA_ARGS__)
