@@ -33,19 +33,19 @@ std::unique_ptr<Renderer> StartOffscreen() {
     return r;
 }
 
-// A busy screen: a full-screen background, 300 sprites (some turned) and 50 labels.
-Label* BuildScene(bool turned = false) {
+// A busy screen: a full-screen background, `sprites` sprites (some turned) and 50 labels.
+Label* BuildScene(bool turned = false, int spriteCount = 300) {
     Node* root = World::SceneRoot();
     Node* bg = root->CreateChild("Background");
     bg->SetStretch();
     bg->AddComponent<Image>()->SetColor(Color::Hex(0x1B2340));
     const char* sprites[] = {"UI/Circle", "UI/Star", "UI/Check", "UI/Close", "UI/Arrow", "UI/RoundedRect"};
     const uint32_t colours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0xFFC53D, 0x3DD6F5};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < spriteCount; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "S%d", i);
         Node* n = root->CreateChild(name);
-        n->SetAnchoredPosition({float(i % 15) * 70 - 490, float(i / 15) * 90 - 860});
+        n->SetAnchoredPosition({float(i % 15) * 70 - 490, float(i / 15 % 20) * 90 - 860});
         n->SetSizeDelta({96, 96});
         if (turned && i % 15 == 7) n->SetRotation(float(i * 7 % 360));
         auto* img = n->AddComponent<Image>(sprites[i % 6]);
@@ -119,6 +119,28 @@ void BM_RenderOneLabelChanges(benchmark::State& state) {
     Application::Reset();
 }
 BENCHMARK(BM_RenderOneLabelChanges)->Unit(benchmark::kMillisecond);
+
+// The same with ten times the sprites (stacked ten deep): a changed frame should cost what changed,
+// not what is on screen.
+void BM_RenderOneLabelChanges3000Sprites(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    Label* timer = BuildScene(false, 3000);
+    r->RenderFrame(true);
+    int tick = 0;
+    for (auto _ : state) {
+        timer->SetText("00:" + std::to_string(10 + tick++ % 50));
+        r->RenderFrame(false);
+    }
+    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["issued"] = double(r->stats.lastIssued);
+    state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
+    state.counters["target_ms"] = 0.1;
+    state.SetLabel(Describe(*r, "target <= 0.1 ms per frame"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_RenderOneLabelChanges3000Sprites)->Unit(benchmark::kMillisecond);
 
 void BM_RenderNothingChanged(benchmark::State& state) {
     auto r = StartOffscreen();

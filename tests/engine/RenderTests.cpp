@@ -378,7 +378,7 @@ TEST_F(RenderTest, AFrameWithNothingChangedDrawsNothing) {
         {"position", [&] { a->SetAnchoredPosition({10, 0}); }},
         {"deactivated", [&] { a->SetActive(false); }},
         {"new node", [&] { Box("C", {300, 0}, {10, 10}, kRed); }},
-        {"persistent node", [&] { World::PersistentRoot()->CreateChild("P"); }},
+        {"persistent node", [&] { World::PersistentRoot()->CreateChild("P")->AddComponent<Image>()->SetColor(kWhite); }},
         {"destroyed", [&] { World::SceneRoot()->Find("C")->Destroy(); World::FlushDestroyed(); }},
         {"screen size", [&] { Screen::SetSize(300, 500); }},
     };
@@ -387,6 +387,28 @@ TEST_F(RenderTest, AFrameWithNothingChangedDrawsNothing) {
         c.apply();
         EXPECT_TRUE(renderer->RenderFrame());
         EXPECT_FALSE(renderer->RenderFrame());
+    }
+    // Changes that alter no pixel present nothing.
+    const std::vector<Change> invisible = {
+        {"an empty node", [&] { World::SceneRoot()->CreateChild("Empty"); }},
+        {"a transparent box", [&] { Box("Clear", {0, 0}, {100, 100}, Color::Clear()); }},
+        {"a box off the screen moved", [&] { Box("Far", {5000, 0}, {10, 10}, kRed)->SetAnchoredPosition({6000, 0}); }},
+        {"a fill grown by less than a pixel", [&] {
+             Node* bar = Box("Bar", {0, -600}, {400, 20}, kGreen, nullptr, "UI/White");
+             auto* img = bar->GetComponent<Image>();
+             img->SetType(Image::Type::Filled);
+             img->SetFillAmount(0.5f);
+             EXPECT_TRUE(renderer->RenderFrame());
+             img->SetFillAmount(0.5005f);  // 0.05 of a pixel wider at 100 pixels
+         }},
+    };
+    for (const auto& c : invisible) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        const long drawn = renderer->stats.framesDrawn;
+        EXPECT_FALSE(renderer->RenderFrame());
+        EXPECT_EQ(renderer->stats.framesDrawn, drawn);
+        EXPECT_EQ(renderer->stats.lastDamagedPixels, 0);
     }
     EXPECT_TRUE(renderer->RenderFrame(true));  // forced
     PixelBuffer px = Frame();
