@@ -44,7 +44,9 @@ DrawState DrawEmitter::ChildState(const Node& c, const DrawState& p) {
     d.size = {p.size.x * (amax.x - amin.x) + c.SizeDelta().x, p.size.y * (amax.y - amin.y) + c.SizeDelta().y};
     const Vec2 pos{p.rect.x + p.size.x * (amin.x + (amax.x - amin.x) * piv.x) + ap.x,
                    p.rect.y + p.size.y * (amin.y + (amax.y - amin.y) * piv.y) + ap.y};
-    d.full = p.full * Affine::TRS(pos, c.Rotation(), c.LocalScale());
+    const float rot = c.Rotation();
+    const Vec2 sc = c.LocalScale();
+    d.full = p.full * (rot == 0 ? Affine{sc.x, 0, 0, sc.y, pos.x, pos.y} : Affine::TRS(pos, rot, sc));
     d.rect = {-piv.x * d.size.x, -piv.y * d.size.y, d.size.x, d.size.y};
     d.alpha = p.alpha;
     d.clipped = p.clipped;

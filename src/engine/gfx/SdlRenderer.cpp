@@ -218,6 +218,7 @@ void SdlRenderer::ReleaseTextures() {
 
 void SdlRenderer::ForgetFrame() {
     records.clear();
+    rootNodes[0] = rootNodes[1] = nullptr;
     prims.clear();
     fullRedraw = true;
 }
@@ -451,27 +452,44 @@ void SdlRenderer::UseClipOf(const DrawOp& op) {
 bool SdlRenderer::PatchFrame() {
     if (records.empty()) return false;
     pendingStamps.clear();
+    // The roots' states, once each.
+    const Node* roots[2] = {World::SceneRoot(), World::PersistentRoot()};
+    DrawState rs[2];
+    bool same[2];
+    for (int i = 0; i < 2; ++i) {
+        rs[i] = DrawEmitter::RootState(*roots[i], targetW, targetH);
+        same[i] = roots[i] == rootNodes[i] && rs[i] == rootStates[i];
+    }
     size_t cursor = 0;
     for (Node* top : topLevel) {
-        const Node* root = top->Parent();
-        if (!root) continue;
-        const DrawState rs = DrawEmitter::RootState(*root, targetW, targetH);
-        if (!PatchNode(top, DrawEmitter::ChildState(*top, rs), cursor)) return false;
+        const int which = top->Parent() == roots[0] ? 0 : 1;
+        if (!PatchNode(top, rs[which], same[which], cursor)) return false;
     }
     if (cursor != records.size()) return false;
     for (const PendingStamp& p : pendingStamps) {
         records[p.record].stamp = p.stamp;
         records[p.record].in = p.in;
+        records[p.record].out = p.out;
+    }
+    for (int i = 0; i < 2; ++i) {
+        rootNodes[i] = roots[i];
+        rootStates[i] = rs[i];
     }
     return true;
 }
 
-bool SdlRenderer::PatchNode(Node* n, const DrawState& in, size_t& cursor) {
+bool SdlRenderer::PatchNode(Node* n, const DrawState& parentOut, bool parentSame, size_t& cursor) {
     if (cursor >= records.size()) return false;
     const size_t self = cursor;
     const Record& r = records[self];
     if (r.node != n || r.key != DrawEmitter::KeyOf(*n)) return false;
-    if (r.stamp == n->SubtreeStamp() && r.in == in) {
+    const uint64_t stamp = n->SubtreeStamp();
+    if (parentSame && r.stamp == stamp) {  // nothing of it or above it changed
+        cursor += r.span;
+        return true;
+    }
+    const DrawState in = DrawEmitter::ChildState(*n, parentOut);
+    if (r.stamp == stamp && r.in == in) {
         cursor += r.span;
         return true;
     }
@@ -487,13 +505,14 @@ bool SdlRenderer::PatchNode(Node* n, const DrawState& in, size_t& cursor) {
         DamageBox(nodePrims[i]);
         old = nodePrims[i];
     }
-    pendingStamps.push_back({self, n->SubtreeStamp(), in});
+    const bool childrenSame = children == r.out;
+    pendingStamps.push_back({self, stamp, in, children});
     ++cursor;
     if (open) {
         for (const auto& ch : n->Children()) {
             Node* c = ch.get();
             if (c->IsDestroyed() || !c->ActiveSelf()) continue;
-            if (!PatchNode(c, DrawEmitter::ChildState(*c, children), cursor)) return false;
+            if (!PatchNode(c, children, childrenSame, cursor)) return false;
         }
     }
     return cursor == self + records[self].span;
@@ -519,11 +538,14 @@ void SdlRenderer::RebuildFrame() {
     oldIndexBuilt = false;
     orderMark = 0;
     size_t cursor = 0;
+    const Node* roots[2] = {World::SceneRoot(), World::PersistentRoot()};
+    for (int i = 0; i < 2; ++i) {
+        rootNodes[i] = roots[i];
+        rootStates[i] = DrawEmitter::RootState(*roots[i], targetW, targetH);
+    }
     for (Node* top : topLevel) {
-        const Node* root = top->Parent();
-        if (!root) continue;
-        const DrawState rs = DrawEmitter::RootState(*root, targetW, targetH);
-        RebuildNode(top, DrawEmitter::ChildState(*top, rs), cursor);
+        const int which = top->Parent() == roots[0] ? 0 : 1;
+        RebuildNode(top, DrawEmitter::ChildState(*top, rootStates[which]), cursor);
     }
     // What is not shown any more.
     for (size_t i = 0; i < records.size(); ++i)
@@ -571,6 +593,7 @@ void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
     const bool open = MakeNodePrims(n, in, &nextPrims, &children, &cached);
     const uint32_t count = static_cast<uint32_t>(nextPrims.size()) - rec.primBegin;
     nextRecords[self].primCount = count;
+    nextRecords[self].out = children;
     if (known) {
         oldUsed[o] = 1;
         const Record& r = records[o];

@@ -60,13 +60,15 @@ private:
         uint64_t key = 0;          // slot and generation
         uint64_t stamp = 0;        // the node's subtree stamp when its primitives were made
         DrawState in;              // what it was drawn with
+        DrawState out;             // what its children were drawn from
         uint32_t span = 1;         // records of its subtree, itself included
         uint32_t primBegin = 0, primCount = 0;  // its own primitives
     };
     // Updates the kept primitives in place where only values changed. False (having changed
     // nothing it cannot redo) when nodes came, went or changed their number of primitives.
     bool PatchFrame();
-    bool PatchNode(Node* n, const DrawState& in, size_t& cursor);
+    // parentSame: the parent's children are drawn from what they were last time.
+    bool PatchNode(Node* n, const DrawState& parentOut, bool parentSame, size_t& cursor);
     // Makes the kept frame again, reusing the primitives of every subtree that did not change.
     void RebuildFrame();
     void RebuildNode(Node* n, const DrawState& in, size_t& cursor);
@@ -261,8 +263,10 @@ private:
     struct PendingStamp {
         size_t record;
         uint64_t stamp;
-        DrawState in;
+        DrawState in, out;
     };
+    DrawState rootStates[2];            // scene root, persistent root: last frame's
+    const Node* rootNodes[2] = {nullptr, nullptr};
     std::vector<PendingStamp> pendingStamps;
     DrawList nodeOps;                   // one node's ops while its primitives are made
     std::vector<std::unique_ptr<DrawList>> immediateOps;  // per depth of a cached subtree's walk

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -278,7 +279,8 @@ void SdlRenderer::DrawPicture(const DrawOp& op) {
                 float delta = std::fmod((corner - start) * dir + 720.f, 360.f);
                 if (delta > 1e-3f && delta < sweep - 1e-3f) deltas[nd++] = delta;
             }
-            std::sort(deltas, deltas + nd);
+            for (size_t i = 1; i < nd; ++i)  // a handful: insertion sort
+                for (size_t j = i; j > 0 && deltas[j - 1] > deltas[j]; --j) std::swap(deltas[j - 1], deltas[j]);
             deltas[nd++] = sweep;
             Vec2 pts[8];
             SDL_FPoint uvs[8];
