@@ -473,6 +473,11 @@ TEST_F(RenderTest, RedrawingOnlyWhatChangedMatchesDrawingEverything) {
         {"hidden", [&] { b->SetActive(false); }, true},
         {"added", [&] { Box("New", {0, 0}, {120, 120}, Color(1, 0, 1, 0.5f), nullptr, "UI/Star"); }, true},
         {"destroyed", [&] { World::SceneRoot()->Find("New")->Destroy(); World::FlushDestroyed(); }, true},
+        {"moved while another came", [&] { chip->SetAnchoredPosition({-250, 70}); Box("Late", {100, -100}, {80, 80}, kGreen); }, true},
+        {"moved while another went", [&] { chip->SetAnchoredPosition({-260, 60}); World::SceneRoot()->Find("Late")->SetActive(false); }, true},
+        {"masked child hidden and its mask moved", [&] { inside->SetActive(false); masked->SetAnchoredPosition({20, -320}); }, true},
+        {"sent to the back", [&] { chip->SetAsFirstSibling(); }, false},
+        {"group faded", [&] { cached->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, true},
         {"backdrop recoloured", [&] { World::SceneRoot()->Find("Backdrop")->GetComponent<Image>()->SetColor(kBlack); }, false},
     };
     const long whole = 270L * 480L;
