@@ -163,6 +163,7 @@ bool SdlRenderer::CreateWindowSurfaceTarget(std::string* error) {
     windowSurface = true;
     driverName = "software (window surface)";
     software = true;
+    keepCpuPixels = true;
     premultiplied = SDL_BLENDMODE_BLEND;
     targetW = ws->w;
     targetH = ws->h;
@@ -184,6 +185,7 @@ bool SdlRenderer::CreateOffscreenTarget(int w, int h, std::string* error) {
     }
     driverName = "software (offscreen)";
     software = true;
+    keepCpuPixels = true;
     targetW = w;
     targetH = h;
     return true;
@@ -210,6 +212,7 @@ void SdlRenderer::ReleaseTextures() {
     for (auto& [k, e] : sliced) SDL_DestroyTexture(e.tex);
     sliced.clear();
     texVersions.clear();
+    cpuPixels.clear();
     sprites.clear();
     texts.clear();
     caches.clear();
@@ -971,6 +974,12 @@ void SdlRenderer::DrawCached(const DrawOp& op) {
             // ordinary blend composites the texture correctly.
             std::vector<uint32_t> px(static_cast<size_t>(tw) * th);
             if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), tw * 4) == 0) {
+                if (keepCpuPixels) {
+                    CpuPixels& kept = cpuPixels[e.tex];
+                    kept.w = tw;
+                    kept.h = th;
+                    kept.px = px;  // premultiplied, as drawn
+                }
                 Unpremultiply(px.data(), px.size());
                 SDL_UpdateTexture(e.tex, nullptr, px.data(), tw * 4);
             }

@@ -199,7 +199,27 @@ private:
         uint64_t lastFrame = 0;
     };
     std::unordered_map<TurnKey, TurnTex, TurnKeyHash> turned;
-    void ForgetTexture(SDL_Texture* tex) { texVersions.erase(tex); }
+    void ForgetTexture(SDL_Texture* tex) {
+        texVersions.erase(tex);
+        cpuPixels.erase(tex);
+    }
+    // Software targets in memory: a premultiplied copy of each texture's pixels, so that plain
+    // copies and fills are composited straight into the target's pixels.
+    struct CpuPixels {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<SDL_Texture*, CpuPixels> cpuPixels;
+    bool keepCpuPixels = false;
+    bool sdlPending = false;            // SDL may hold drawing not yet in the target's pixels
+    bool directTarget = false;          // this frame composites straight into the surface
+    // Keeps tex's pixels from a surface of straight alpha.
+    void KeepPixels(SDL_Texture* tex, const SDL_Surface* argb);
+    // Keeps tex's pixels from the current render target (w x h); premultiplied already or not.
+    void KeepTargetPixels(SDL_Texture* tex, int w, int h, bool premultipliedAlready);
+    // Draws p clipped to the rect straight into the surface; false when it must go through SDL.
+    bool IssueDirect(const Prim& p, const SDL_Rect& rect);
+    void FlushSdl();
 
     struct TextTex {
         SDL_Texture* tex = nullptr;

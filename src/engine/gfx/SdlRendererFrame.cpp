@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/gfx/PixelOps.h"
+#include "engine/gfx/RenderUtil.h"
 #include "engine/gfx/SdlRenderer.h"
 
 namespace eng {
@@ -102,6 +104,7 @@ SDL_Texture* SdlRenderer::TurnedTexture(SDL_Texture* tex, int texW, int texH, in
     SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, r, g, b);
     SDL_SetTextureAlphaMod(tex, a);
+    if (ok) KeepTargetPixels(e.tex, texH, texW, false);
     EndTextureTarget(prevTarget);
     if (!ok) return nullptr;
     SDL_SetTextureBlendMode(e.tex, blend);
@@ -174,7 +177,79 @@ void SdlRenderer::Emit(Prim& op, const SDL_FRect& coverIn) {
     primOut->push_back(op);
 }
 
+void SdlRenderer::FlushSdl() {
+    if (!sdlPending) return;
+    SDL_RenderFlush(ren);
+    sdlPending = false;
+}
+
+void SdlRenderer::KeepPixels(SDL_Texture* tex, const SDL_Surface* s) {
+    if (!keepCpuPixels || !tex || !s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    CpuPixels& c = cpuPixels[tex];
+    c.w = s->w;
+    c.h = s->h;
+    c.px.resize(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(c.px.data() + static_cast<size_t>(y) * s->w, static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                    static_cast<size_t>(s->w) * 4);
+    Premultiply(c.px.data(), c.px.size());
+}
+
+void SdlRenderer::KeepTargetPixels(SDL_Texture* tex, int w, int h, bool premultipliedAlready) {
+    if (!keepCpuPixels || !tex || w <= 0 || h <= 0) return;
+    CpuPixels& c = cpuPixels[tex];
+    c.w = w;
+    c.h = h;
+    c.px.resize(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, c.px.data(), w * 4) != 0) {
+        cpuPixels.erase(tex);
+        return;
+    }
+    if (!premultipliedAlready) Premultiply(c.px.data(), c.px.size());
+}
+
+bool SdlRenderer::IssueDirect(const Prim& op, const SDL_Rect& rect) {
+    if (op.kind != Prim::Copy && op.kind != Prim::Fill) return false;
+    if (op.blend != SDL_BLENDMODE_NONE && op.blend != SDL_BLENDMODE_BLEND) return false;
+    SDL_Rect area = rect;
+    if (op.hasClip && !SDL_IntersectRect(&op.clip, &rect, &area)) return true;
+    const SDL_Rect dst{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w), static_cast<int>(op.dst.h)};
+    if (float(dst.x) != op.dst.x || float(dst.y) != op.dst.y || float(dst.w) != op.dst.w || float(dst.h) != op.dst.h) return false;
+    const CpuPixels* src = nullptr;
+    if (op.kind == Prim::Copy) {
+        if (op.drawWhole || op.color.r != 255 || op.color.g != 255 || op.color.b != 255) return false;
+        auto it = cpuPixels.find(op.tex);
+        if (it == cpuPixels.end()) return false;
+        src = &it->second;
+        const int sw = op.hasSrc ? op.src.w : src->w, sh = op.hasSrc ? op.src.h : src->h;
+        if (sw != dst.w || sh != dst.h) return false;
+        if (op.hasSrc && (op.src.x < 0 || op.src.y < 0 || op.src.x + op.src.w > src->w || op.src.y + op.src.h > src->h)) return false;
+    }
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&dst, &area, &part)) return true;
+    const SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&part, &bounds, &part)) return true;
+    FlushSdl();
+    PixelSpan target{static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(part.y) * (surface->pitch / 4) + part.x, surface->pitch / 4};
+    if (op.kind == Prim::Fill) {
+        const SDL_Color c = op.color;
+        uint32_t colour = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        if (op.blend == SDL_BLENDMODE_BLEND) Premultiply(&colour, 1);
+        else colour |= 0xff000000u;  // written as is; the frame is opaque
+        FillPremultiplied(target, colour, part.w, part.h);
+    } else {
+        const int sx = (op.hasSrc ? op.src.x : 0) + part.x - dst.x, sy = (op.hasSrc ? op.src.y : 0) + part.y - dst.y;
+        const uint32_t* from = src->px.data() + static_cast<ptrdiff_t>(sy) * src->w + sx;
+        if (op.blend == SDL_BLENDMODE_NONE && op.color.a == 255) CopyPixels(target, from, src->w, part.w, part.h);
+        else BlendPremultiplied(target, from, src->w, part.w, part.h, op.color.a);
+    }
+    ++stats.lastIssued;
+    return true;
+}
+
 void SdlRenderer::Issue(const Prim& op, const SDL_Rect* dmg) {
+    if (dmg && directTarget && IssueDirect(op, *dmg)) return;
+    sdlPending = true;
     if (dmg) {
         SDL_Rect clip = *dmg;
         if (op.hasClip && !SDL_IntersectRect(&op.clip, dmg, &clip)) return;
@@ -241,6 +316,7 @@ bool SdlRenderer::Composite(bool wholeTarget) {
     }
     if (drawWhole) damage.assign(1, whole);
     fullRedraw = false;
+    sdlPending = true;  // textures drawn while the frame was made
     if (damage.empty()) return false;
     // A first primitive that paints the whole target opaquely makes clearing needless.
     bool covered = false;
@@ -249,18 +325,36 @@ bool SdlRenderer::Composite(bool wholeTarget) {
         covered = (o.kind == Prim::Copy || o.kind == Prim::Fill) && !o.hasClip && o.blend == SDL_BLENDMODE_NONE && o.color.a == 255 &&
                   o.dst.x <= 0 && o.dst.y <= 0 && o.dst.x + o.dst.w >= targetW && o.dst.y + o.dst.h >= targetH;
     }
+    // A surface in memory of 32-bit pixels, drawn into unscaled: plain copies and fills go straight in.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(ren, &lw, &lh);
+    directTarget = keepCpuPixels && surface && !canvas && lw == 0 && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
+                   (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888);
     for (const SDL_Rect& d : damage) {
         stats.lastDamagedPixels += static_cast<long>(Area(d));
         SDL_RenderSetClipRect(ren, &d);
         if (!covered) {
-            SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-            SDL_RenderFillRect(ren, &d);
+            if (directTarget) {
+                Prim clear;
+                clear.kind = Prim::Fill;
+                clear.blend = SDL_BLENDMODE_NONE;
+                clear.color = {0, 0, 0, 255};
+                clear.dst = {float(d.x), float(d.y), float(d.w), float(d.h)};
+                IssueDirect(clear, d);
+                --stats.lastIssued;
+            } else {
+                SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+                SDL_RenderFillRect(ren, &d);
+                sdlPending = true;
+            }
         }
         for (const Prim& o : prims)
             if (Overlaps(o.box, d)) Issue(o, &d);
     }
     SDL_RenderSetClipRect(ren, nullptr);
+    FlushSdl();
+    directTarget = false;
     return true;
 }
 

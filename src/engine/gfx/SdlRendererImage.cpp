@@ -73,6 +73,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w,
     e.h = argb->h;
     e.opaque = IsOpaque(argb);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(ren, argb);
+    KeepPixels(tex, argb);
     SDL_FreeSurface(argb);
     if (!tex) {
         LOG_ERROR("Renderer: cannot make a texture for sprite " << s.name << ": " << SDL_GetError());
@@ -118,6 +119,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SlicedTexture(const Sprite& s, const 
             if (dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0) SDL_RenderCopy(ren, raster.tex, &src, &dst);
         }
     SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_BLEND);
+    KeepTargetPixels(tex, w, h, false);
     EndTextureTarget(prevTarget);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

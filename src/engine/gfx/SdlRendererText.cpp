@@ -107,6 +107,7 @@ void SdlRenderer::DrawText(const DrawOp& op, const TextDraw& label) {
                     for (auto& pc : pieces) BlendOver(canvas, pc.text, pc.x - x0, pc.y - y0);
                     e.tex = SDL_CreateTextureFromSurface(ren, canvas);
                     if (e.tex) {
+                        KeepPixels(e.tex, canvas);
                         TouchTexture(e.tex);
                         SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
                         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
