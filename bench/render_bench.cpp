@@ -1,6 +1,8 @@
 // Frame cost of the offscreen software renderer at 540 x 960: 300 sprites and 50 labels drawn
 // whole every iteration, as after a scene change (also with 20 of the sprites turned), a frame
-// where one label changes (only its pixels are drawn again), and a frame where nothing changed.
+// where one label changes (only its pixels are drawn again; also among 3,000 sprites), a turn timer
+// counting down (only the frames whose pixels change are presented), and a frame where nothing
+// changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -141,6 +143,32 @@ void BM_RenderOneLabelChanges3000Sprites(benchmark::State& state) {
     Application::Reset();
 }
 BENCHMARK(BM_RenderOneLabelChanges3000Sprites)->Unit(benchmark::kMillisecond);
+
+// A turn timer: a bar 200 pixels wide filled by a minute's countdown at 60 frames a second, over the
+// busy screen. Most frames change the fill by less than a pixel and present nothing.
+void BM_RenderTimerBarCountsDown(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    BuildScene();
+    Node* bar = World::SceneRoot()->CreateChild("Timer");
+    bar->SetSizeDelta({400, 24});
+    auto* fill = bar->AddComponent<Image>("UI/RoundedRect");
+    fill->SetType(Image::Type::Filled);
+    r->RenderFrame(true);
+    const long drawnBefore = r->stats.framesDrawn;
+    long frames = 0;
+    for (auto _ : state) {
+        fill->SetFillAmount(1.f - float(frames++ % 3600) / 3600.f);
+        benchmark::DoNotOptimize(r->RenderFrame(false));
+    }
+    const double presented = frames ? double(r->stats.framesDrawn - drawnBefore) / double(frames) : 0;
+    state.counters["presented_share"] = presented;
+    state.counters["target_share"] = 2.0 / 18;  // the bar loses a pixel every 18 frames; its end and its picture may round apart
+    state.SetLabel(Describe(*r, "target: presents only frames whose pixels change (<= 2 in 18)"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_RenderTimerBarCountsDown)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderNothingChanged(benchmark::State& state) {
     auto r = StartOffscreen();
