@@ -63,7 +63,7 @@ void Image::EmitDraw(DrawEmitter& out) const {
     op.fill = method == FillMethod::Horizontal ? PictureFill::Horizontal
               : method == FillMethod::Vertical ? PictureFill::Vertical
                                                : PictureFill::Radial360;
-    op.fillOrigin = static_cast<int8_t>(std::clamp(fillOrigin, -1, 3));
+    op.fillOrigin = static_cast<int8_t>(std::clamp(fillOrigin, 0, 3));
     op.fillClockwise = fillClockwise;
     op.fillAmount = fillAmount;
     op.tileSize = tileSize;
