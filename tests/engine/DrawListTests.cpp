@@ -200,6 +200,20 @@ TEST_F(DrawListTest, TopLevelNodesDrawBackToFrontBySortingOrder) {
     order.clear();
     for (const DrawOp& op : Record().Ops()) order.push_back(op.node->name);
     EXPECT_EQ(order.front(), "Front");
+
+    // Many out of order: still back to front, equal orders in sibling order.
+    World::Reset();
+    std::vector<std::string> want;
+    for (int i = 0; i < 60; ++i) {
+        Node* n = Box(("N" + std::to_string(i)).c_str(), {0, 0}, {10, 10}, Color::White());
+        n->sortingOrder = (60 - i) / 2;
+    }
+    for (int o = 0; o <= 30; ++o)
+        for (int i = 0; i < 60; ++i)
+            if ((60 - i) / 2 == o) want.push_back("N" + std::to_string(i));
+    order.clear();
+    for (const DrawOp& op : Record().Ops()) order.push_back(op.node->name);
+    EXPECT_EQ(order, want);
 }
 
 TEST_F(DrawListTest, OpsCarryWhatTheWidgetsShow) {

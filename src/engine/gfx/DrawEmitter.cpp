@@ -70,7 +70,14 @@ void DrawEmitter::TopLevelOrder(std::vector<Node*>& out) {
     for (Node* root : {World::SceneRoot(), World::PersistentRoot()})
         for (const auto& c : root->Children())
             if (!c->IsDestroyed() && c->ActiveSelf()) out.push_back(c.get());
-    // Insertion sort: stable, allocates nothing, linear on the usual already sorted order.
+    // Usually sorted already, or nearly: then an insertion sort (stable, allocates nothing).
+    size_t descents = 0;
+    for (size_t i = 1; i < out.size(); ++i) descents += out[i - 1]->sortingOrder > out[i]->sortingOrder;
+    if (descents == 0) return;
+    if (descents > 16) {
+        std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return a->sortingOrder < b->sortingOrder; });
+        return;
+    }
     for (size_t i = 1; i < out.size(); ++i) {
         Node* n = out[i];
         size_t j = i;
