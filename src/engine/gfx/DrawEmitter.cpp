@@ -67,12 +67,16 @@ DrawState DrawEmitter::RootState(const Node& root, int targetW, int targetH) {
 
 void DrawEmitter::TopLevelOrder(std::vector<Node*>& out) {
     out.clear();
+    size_t descents = 0;
+    int last = 0;
     for (Node* root : {World::SceneRoot(), World::PersistentRoot()})
         for (const auto& c : root->Children())
-            if (!c->IsDestroyed() && c->ActiveSelf()) out.push_back(c.get());
+            if (!c->IsDestroyed() && c->ActiveSelf()) {
+                descents += !out.empty() && last > c->sortingOrder;
+                last = c->sortingOrder;
+                out.push_back(c.get());
+            }
     // Usually sorted already, or nearly: then an insertion sort (stable, allocates nothing).
-    size_t descents = 0;
-    for (size_t i = 1; i < out.size(); ++i) descents += out[i - 1]->sortingOrder > out[i]->sortingOrder;
     if (descents == 0) return;
     if (descents > 16) {
         std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return a->sortingOrder < b->sortingOrder; });

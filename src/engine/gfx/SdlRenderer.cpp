@@ -219,8 +219,20 @@ void SdlRenderer::ReleaseTextures() {
     spriteBytes = 0;
 }
 
+void SdlRenderer::IndexPrims() {
+    boxes.resize(prims.size());
+    wholeOnly.clear();
+    for (size_t i = 0; i < prims.size(); ++i) {
+        boxes[i] = prims[i].box;
+        if (prims[i].drawWhole) wholeOnly.push_back(static_cast<uint32_t>(i));
+    }
+}
+
 void SdlRenderer::ForgetFrame() {
     records.clear();
+    states.clear();
+    boxes.clear();
+    wholeOnly.clear();
     rootNodes[0] = rootNodes[1] = nullptr;
     prims.clear();
     fullRedraw = true;
@@ -471,8 +483,7 @@ bool SdlRenderer::PatchFrame() {
     if (cursor != records.size()) return false;
     for (const PendingStamp& p : pendingStamps) {
         records[p.record].stamp = p.stamp;
-        records[p.record].in = p.in;
-        records[p.record].out = p.out;
+        states[p.record] = {p.in, p.out};
     }
     for (int i = 0; i < 2; ++i) {
         rootNodes[i] = roots[i];
@@ -485,14 +496,16 @@ bool SdlRenderer::PatchNode(Node* n, const DrawState& parentOut, bool parentSame
     if (cursor >= records.size()) return false;
     const size_t self = cursor;
     const Record& r = records[self];
-    if (r.node != n || r.key != DrawEmitter::KeyOf(*n)) return false;
+    if (r.node != n) return false;
+    // Stamps never repeat: another node at the same address cannot have this one's stamp.
     const uint64_t stamp = n->SubtreeStamp();
     if (parentSame && r.stamp == stamp) {  // nothing of it or above it changed
         cursor += r.span;
         return true;
     }
+    if (r.key != DrawEmitter::KeyOf(*n)) return false;
     const DrawState in = DrawEmitter::ChildState(*n, parentOut);
-    if (r.stamp == stamp && r.in == in) {
+    if (r.stamp == stamp && states[self].in == in) {
         cursor += r.span;
         return true;
     }
@@ -506,9 +519,12 @@ bool SdlRenderer::PatchNode(Node* n, const DrawState& parentOut, bool parentSame
         if (old.Same(nodePrims[i])) continue;
         DamageBox(old);
         DamageBox(nodePrims[i]);
+        const bool wholeChanged = old.drawWhole != nodePrims[i].drawWhole;
         old = nodePrims[i];
+        boxes[r.primBegin + i] = old.box;
+        if (wholeChanged) IndexPrims();
     }
-    const bool childrenSame = children == r.out;
+    const bool childrenSame = children == states[self].out;
     pendingStamps.push_back({self, stamp, in, children});
     ++cursor;
     if (open) {
@@ -536,6 +552,7 @@ long SdlRenderer::FindOldRecord(const Node* n, size_t cursor) {
 
 void SdlRenderer::RebuildFrame() {
     nextRecords.clear();
+    nextStates.clear();
     nextPrims.clear();
     oldUsed.assign(records.size(), 0);
     oldIndexBuilt = false;
@@ -555,7 +572,9 @@ void SdlRenderer::RebuildFrame() {
         if (!oldUsed[i])
             for (uint32_t k = 0; k < records[i].primCount; ++k) DamageBox(prims[records[i].primBegin + k]);
     records.swap(nextRecords);
+    states.swap(nextStates);
     prims.swap(nextPrims);
+    IndexPrims();
 }
 
 void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
@@ -563,7 +582,7 @@ void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
     const bool known = old >= 0 && !oldUsed[static_cast<size_t>(old)];
     const size_t o = known ? static_cast<size_t>(old) : 0;
     const bool inOrder = known && o >= orderMark;  // after everything placed so far
-    if (known && records[o].stamp == n->SubtreeStamp() && records[o].in == in) {
+    if (known && records[o].stamp == n->SubtreeStamp() && states[o].in == in) {
         // Unchanged: its records and primitives as they were.
         const Record& r = records[o];
         const uint32_t primFrom = r.primBegin;
@@ -574,6 +593,7 @@ void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
             Record c = records[i];
             c.primBegin = c.primBegin - primFrom + shift;
             nextRecords.push_back(c);
+            nextStates.push_back(states[i]);
             oldUsed[i] = 1;
         }
         nextPrims.insert(nextPrims.end(), prims.begin() + primFrom, prims.begin() + primTo);
@@ -588,15 +608,15 @@ void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
     rec.node = n;
     rec.key = DrawEmitter::KeyOf(*n);
     rec.stamp = n->SubtreeStamp();
-    rec.in = in;
     rec.primBegin = static_cast<uint32_t>(nextPrims.size());
     nextRecords.push_back(rec);
+    nextStates.push_back({in, DrawState{}});
     DrawState children;
     bool cached = false;
     const bool open = MakeNodePrims(n, in, &nextPrims, &children, &cached);
     const uint32_t count = static_cast<uint32_t>(nextPrims.size()) - rec.primBegin;
     nextRecords[self].primCount = count;
-    nextRecords[self].out = children;
+    nextStates[self].out = children;
     if (known) {
         oldUsed[o] = 1;
         const Record& r = records[o];

@@ -59,10 +59,13 @@ private:
         const Node* node = nullptr;
         uint64_t key = 0;          // slot and generation
         uint64_t stamp = 0;        // the node's subtree stamp when its primitives were made
-        DrawState in;              // what it was drawn with
-        DrawState out;             // what its children were drawn from
         uint32_t span = 1;         // records of its subtree, itself included
         uint32_t primBegin = 0, primCount = 0;  // its own primitives
+    };
+    // Beside each record (read only when its node or one above changed).
+    struct RecordStates {
+        DrawState in;              // what it was drawn with
+        DrawState out;             // what its children were drawn from
     };
     // Updates the kept primitives in place where only values changed. False (having changed
     // nothing it cannot redo) when nodes came, went or changed their number of primitives.
@@ -273,7 +276,12 @@ private:
 
     // The kept frame and the one being made from it.
     std::vector<Record> records, nextRecords;
+    std::vector<RecordStates> states, nextStates;
     std::vector<Prim> prims, nextPrims, nodePrims;
+    // Beside the primitives, what the compositing reads of each: its box; and which are drawn only whole.
+    std::vector<SDL_Rect> boxes;
+    std::vector<uint32_t> wholeOnly;
+    void IndexPrims();
     std::vector<Prim>* primOut = nullptr;  // where Emit puts primitives (null: issued at once)
     std::vector<Node*> topLevel;
     std::vector<uint8_t> oldUsed;

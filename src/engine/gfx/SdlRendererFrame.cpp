@@ -298,9 +298,9 @@ bool SdlRenderer::Composite(bool wholeTarget) {
         for (bool grew = true; grew;) {
             grew = false;
             for (SDL_Rect& d : damage)
-                for (const Prim& o : prims)
-                    if (o.drawWhole && Overlaps(o.box, d) && !Contains(d, o.box)) {
-                        d = Union(d, o.box);
+                for (uint32_t i : wholeOnly)
+                    if (Overlaps(boxes[i], d) && !Contains(d, boxes[i])) {
+                        d = Union(d, boxes[i]);
                         grew = true;
                     }
             if (grew) MergeRects(damage);
@@ -349,8 +349,8 @@ bool SdlRenderer::Composite(bool wholeTarget) {
                 sdlPending = true;
             }
         }
-        for (const Prim& o : prims)
-            if (Overlaps(o.box, d)) Issue(o, &d);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (Overlaps(boxes[i], d)) Issue(prims[i], &d);
     }
     SDL_RenderSetClipRect(ren, nullptr);
     FlushSdl();
