@@ -31,7 +31,7 @@ bool Contains(const char* text, const char* word) { return text && std::strstr(t
 // software renderer.
 bool IsSoftwareGl(const char* glRenderer) {
     return Contains(glRenderer, "llvmpipe") || Contains(glRenderer, "softpipe") || Contains(glRenderer, "swrast") ||
-           Contains(glRenderer, "Software Rasterizer") || Contains(glRenderer, "SWR");
+           Contains(glRenderer, "Software Rasterizer");
 }
 
 // Before any GL context is made: signs that GL would run on the CPU (forced by the environment, or
@@ -42,6 +42,7 @@ bool GpuUnlikely() {
     const char* video = SDL_GetCurrentVideoDriver();
     if (video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0 || std::strcmp(video, "kmsdrm") == 0)) {
         std::error_code ec;
+        if (std::filesystem::exists("/dev/nvidia0", ec)) return false;  // a driver without render nodes
         if (!std::filesystem::exists("/dev/dri", ec)) return true;
         bool any = false;
         for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
@@ -137,7 +138,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std
         return nullptr;
     }
     if (!r->windowSurface) {
-        SDL_RendererInfo info;
+        SDL_RendererInfo info{};
         r->driverName = SDL_GetRendererInfo(r->ren, &info) == 0 && info.name ? info.name : "unknown";
         r->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || r->driverName == "software";
         r->premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
