@@ -131,6 +131,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std
         if (!r->CreateWindowSurfaceTarget(&err)) {
             LOG_WARN("Renderer: " << err << "; trying SDL's software renderer on the window");
             r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
+            r->softwareWindowRenderer = r->ren != nullptr;
         }
     }
     if (!r->ren) {
@@ -300,7 +301,7 @@ bool SdlRenderer::FollowScreenSize() {
     targetH = h;
     // A window's back buffer is not kept between frames: the frame is drawn into a canvas texture
     // that is, so that a frame redraws only what changed. Without one, every frame draws whole.
-    if (!canvasFailed && (!canvas || canvasW != w || canvasH != h)) {
+    if (!canvasFailed && !softwareWindowRenderer && (!canvas || canvasW != w || canvasH != h)) {
         if (canvas) {
             ForgetTexture(canvas);
             SDL_DestroyTexture(canvas);
@@ -373,7 +374,8 @@ bool SdlRenderer::RenderFrame(bool force) {
 }
 
 void SdlRenderer::Present(bool whole) {
-    if (windowSurface) {
+    if (windowSurface || softwareWindowRenderer) {
+        // The window's surface keeps the frame: only the damaged rects go to the screen.
         int lw = 0, lh = 0;
         SDL_RenderGetLogicalSize(ren, &lw, &lh);
         SDL_RenderFlush(ren);
@@ -402,7 +404,7 @@ bool SdlRenderer::DrawAll() {
     DrawEmitter::TopLevelOrder(topLevel);
     if (!PatchFrame()) RebuildFrame();
     drawCalls = static_cast<long>(prims.size());
-    const bool drew = Composite(fullRedraw || (!surface && !canvas));
+    const bool drew = Composite(fullRedraw || (!surface && !canvas && !softwareWindowRenderer));
     TrimSpriteCache();
     if (frame % 120 == 0) SweepUnused();
     stats.lastDrawCalls = drawCalls;

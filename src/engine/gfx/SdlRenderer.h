@@ -273,6 +273,7 @@ private:
     int canvasW = 0, canvasH = 0;
     bool canvasFailed = false;
     bool windowSurface = false;         // drawing in software into the window's own surface
+    bool softwareWindowRenderer = false;  // SDL's software renderer on the window: it keeps its pixels
 
     // The kept frame and the one being made from it.
     std::vector<Record> records, nextRecords;
