@@ -414,25 +414,23 @@ bool SdlRenderer::DrawAll() {
 
 // --- the kept frame
 
-bool SdlRenderer::MakeNodePrims(Node* n, const DrawState& in, std::vector<Prim>* out, DrawState* children, bool* cached) {
+bool SdlRenderer::MakeNodePrims(Node* n, const DrawState& in, std::vector<Prim>* out, DrawState* children) {
     nodeOps.Clear();
     DrawEmitter em(nodeOps);
     DrawEmitter::Opened opened;
     bool open = em.EmitNode(*n, in, children, &opened);
-    *cached = false;
     if (open && n->cacheSubtree && !n->Children().empty()) {
-        em.BeginCache(*n, *children);
-        *cached = true;
+        em.BeginCache(*n, *children);  // its children are drawn into the cache's texture
         open = false;
     }
-    ResolveOps(nodeOps, 0, out);
+    ResolveOps(nodeOps, out);
     return open;
 }
 
-void SdlRenderer::ResolveOps(const DrawList& list, size_t from, std::vector<Prim>* out) {
+void SdlRenderer::ResolveOps(const DrawList& list, std::vector<Prim>* out) {
     std::vector<Prim>* saved = primOut;
     primOut = out;
-    for (size_t i = from; i < list.Size(); ++i) {
+    for (size_t i = 0; i < list.Size(); ++i) {
         const DrawOp& op = list[i];
         switch (op.kind) {
             case DrawOp::Kind::Picture:
@@ -514,8 +512,7 @@ bool SdlRenderer::PatchNode(Node* n, const DrawState& parentOut, bool parentSame
     }
     nodePrims.clear();
     DrawState children;
-    bool cached = false;
-    const bool open = MakeNodePrims(n, in, &nodePrims, &children, &cached);
+    const bool open = MakeNodePrims(n, in, &nodePrims, &children);
     if (nodePrims.size() != r.primCount) return false;
     for (size_t i = 0; i < nodePrims.size(); ++i) {
         Prim& old = prims[r.primBegin + i];
@@ -615,8 +612,7 @@ void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
     nextRecords.push_back(rec);
     nextStates.push_back({in, DrawState{}});
     DrawState children;
-    bool cached = false;
-    const bool open = MakeNodePrims(n, in, &nextPrims, &children, &cached);
+    const bool open = MakeNodePrims(n, in, &nextPrims, &children);
     const uint32_t count = static_cast<uint32_t>(nextPrims.size()) - rec.primBegin;
     nextRecords[self].primCount = count;
     nextStates[self].out = children;
@@ -656,7 +652,7 @@ void SdlRenderer::AppendSubtree(Node* n, const DrawState& in) {
     DrawEmitter::Opened opened;
     DrawState children;
     const bool open = em.EmitNode(*n, in, &children, &opened);
-    ResolveOps(list, 0, primOut);
+    ResolveOps(list, primOut);
     if (open)
         for (const auto& ch : n->Children()) {
             Node* c = ch.get();
@@ -677,7 +673,7 @@ void SdlRenderer::WalkImmediate(Node* n, const DrawState& in) {
         open = false;
     }
     ++immediateDepth;
-    ResolveOps(list, 0, nullptr);
+    ResolveOps(list, nullptr);
     if (open)
         for (const auto& ch : n->Children()) {
             Node* c = ch.get();

@@ -78,8 +78,8 @@ private:
     long FindOldRecord(const Node* n, size_t cursor);
     // A node's own ops (from the emitter) into primitives appended to *out; *children the state its
     // children are drawn with. False when its subtree is not drawn.
-    bool MakeNodePrims(Node* n, const DrawState& in, std::vector<Prim>* out, DrawState* children, bool* cached);
-    void ResolveOps(const DrawList& list, size_t from, std::vector<Prim>* out);
+    bool MakeNodePrims(Node* n, const DrawState& in, std::vector<Prim>* out, DrawState* children);
+    void ResolveOps(const DrawList& list, std::vector<Prim>* out);
     void DamageBox(const Prim& p) { damage.push_back(p.box); }
     // Draws a subtree now, into the current target (a cached subtree's texture).
     void WalkImmediate(Node* n, const DrawState& in);
