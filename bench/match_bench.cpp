@@ -1,7 +1,8 @@
 // CPU time of one complete four-bot Ludo match played headless at 1/60 s steps (target <= 100 ms),
 // of building the match scene from its board description (target <= 5 ms), and of drawing a busy
-// match frame offscreen (the board, 16 tokens hopping, four seat panels, ~50 labels; target <= 1 ms,
-// aiming at 0.5 ms), and of the same frame drawn whole (as right after a scene change).
+// match frame offscreen (the board, 16 tokens hopping, four seat panels, ~50 labels; only what
+// changed: target <= 0.15 ms), and of the same frame drawn whole (as right after a scene change;
+// target <= 0.6 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -146,10 +147,10 @@ void BM_RenderBusyMatchFrame(benchmark::State& state) {
     state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
     state.counters["labels"] = labels;
     state.counters["cache_redraws"] = double(r->stats.cacheRedraws - redrawsBefore);
-    if (!whole) state.counters["target_ms"] = 1;
+    state.counters["target_ms"] = whole ? 0.6 : 0.15;
     state.SetLabel(std::string("driver=") + r->DriverName() + (cacheCells ? " cells cached" : " cells drawn") +
                    (main == LudoColor::Blue ? ", board unturned" : ", board turned 90") +
-                   (whole ? ", whole frame each time; no target" : "; target <= 1 ms (aim 0.5 ms)") + "; " + Cores());
+                   (whole ? ", whole frame each time; target <= 0.6 ms" : "; target <= 0.15 ms") + "; " + Cores());
     r.reset();
     LudoGameManager::simulateMainSeat = false;
     Application::Reset();

@@ -1,6 +1,8 @@
 // Frame cost of the offscreen software renderer at 540 x 960: 300 sprites and 50 labels drawn
 // whole every iteration, as after a scene change (also with 20 of the sprites turned), a frame
-// where one label changes (only its pixels are drawn again), and a frame where nothing changed.
+// where one label changes (only its pixels are drawn again; also among 3,000 sprites), a turn timer
+// counting down (only the frames whose pixels change are presented), and a frame where nothing
+// changed.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -33,19 +35,19 @@ std::unique_ptr<Renderer> StartOffscreen() {
     return r;
 }
 
-// A busy screen: a full-screen background, 300 sprites (some turned) and 50 labels.
-Label* BuildScene(bool turned = false) {
+// A busy screen: a full-screen background, `sprites` sprites (some turned) and 50 labels.
+Label* BuildScene(bool turned = false, int spriteCount = 300) {
     Node* root = World::SceneRoot();
     Node* bg = root->CreateChild("Background");
     bg->SetStretch();
     bg->AddComponent<Image>()->SetColor(Color::Hex(0x1B2340));
     const char* sprites[] = {"UI/Circle", "UI/Star", "UI/Check", "UI/Close", "UI/Arrow", "UI/RoundedRect"};
     const uint32_t colours[] = {0xE53935, 0x43A047, 0x1E88E5, 0xFDD835, 0xFFC53D, 0x3DD6F5};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < spriteCount; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "S%d", i);
         Node* n = root->CreateChild(name);
-        n->SetAnchoredPosition({float(i % 15) * 70 - 490, float(i / 15) * 90 - 860});
+        n->SetAnchoredPosition({float(i % 15) * 70 - 490, float(i / 15 % 20) * 90 - 860});
         n->SetSizeDelta({96, 96});
         if (turned && i % 15 == 7) n->SetRotation(float(i * 7 % 360));
         auto* img = n->AddComponent<Image>(sprites[i % 6]);
@@ -119,6 +121,54 @@ void BM_RenderOneLabelChanges(benchmark::State& state) {
     Application::Reset();
 }
 BENCHMARK(BM_RenderOneLabelChanges)->Unit(benchmark::kMillisecond);
+
+// The same with ten times the sprites (stacked ten deep): a changed frame should cost what changed,
+// not what is on screen.
+void BM_RenderOneLabelChanges3000Sprites(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    Label* timer = BuildScene(false, 3000);
+    r->RenderFrame(true);
+    int tick = 0;
+    for (auto _ : state) {
+        timer->SetText("00:" + std::to_string(10 + tick++ % 50));
+        r->RenderFrame(false);
+    }
+    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
+    state.counters["issued"] = double(r->stats.lastIssued);
+    state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
+    state.counters["target_ms"] = 0.1;
+    state.SetLabel(Describe(*r, "target <= 0.1 ms per frame"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_RenderOneLabelChanges3000Sprites)->Unit(benchmark::kMillisecond);
+
+// A turn timer: a bar 200 pixels wide filled by a minute's countdown at 60 frames a second, over the
+// busy screen. Most frames change the fill by less than a pixel and present nothing.
+void BM_RenderTimerBarCountsDown(benchmark::State& state) {
+    auto r = StartOffscreen();
+    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
+    BuildScene();
+    Node* bar = World::SceneRoot()->CreateChild("Timer");
+    bar->SetSizeDelta({400, 24});
+    auto* fill = bar->AddComponent<Image>("UI/RoundedRect");
+    fill->SetType(Image::Type::Filled);
+    r->RenderFrame(true);
+    const long drawnBefore = r->stats.framesDrawn;
+    long frames = 0;
+    for (auto _ : state) {
+        fill->SetFillAmount(1.f - float(frames++ % 3600) / 3600.f);
+        benchmark::DoNotOptimize(r->RenderFrame(false));
+    }
+    const double presented = frames ? double(r->stats.framesDrawn - drawnBefore) / double(frames) : 0;
+    state.counters["presented_share"] = presented;
+    state.counters["target_share"] = 2.0 / 18;  // the bar loses a pixel every 18 frames; its end and its picture may round apart
+    state.SetLabel(Describe(*r, "target: presents only frames whose pixels change (<= 2 in 18)"));
+    r.reset();
+    Application::Reset();
+}
+BENCHMARK(BM_RenderTimerBarCountsDown)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderNothingChanged(benchmark::State& state) {
     auto r = StartOffscreen();

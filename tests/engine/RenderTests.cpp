@@ -18,6 +18,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/gfx/FontCache.h"
+#include "engine/gfx/PixelOps.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/TextLayout.h"
@@ -378,7 +379,7 @@ TEST_F(RenderTest, AFrameWithNothingChangedDrawsNothing) {
         {"position", [&] { a->SetAnchoredPosition({10, 0}); }},
         {"deactivated", [&] { a->SetActive(false); }},
         {"new node", [&] { Box("C", {300, 0}, {10, 10}, kRed); }},
-        {"persistent node", [&] { World::PersistentRoot()->CreateChild("P"); }},
+        {"persistent node", [&] { World::PersistentRoot()->CreateChild("P")->AddComponent<Image>()->SetColor(kWhite); }},
         {"destroyed", [&] { World::SceneRoot()->Find("C")->Destroy(); World::FlushDestroyed(); }},
         {"screen size", [&] { Screen::SetSize(300, 500); }},
     };
@@ -387,6 +388,28 @@ TEST_F(RenderTest, AFrameWithNothingChangedDrawsNothing) {
         c.apply();
         EXPECT_TRUE(renderer->RenderFrame());
         EXPECT_FALSE(renderer->RenderFrame());
+    }
+    // Changes that alter no pixel present nothing.
+    const std::vector<Change> invisible = {
+        {"an empty node", [&] { World::SceneRoot()->CreateChild("Empty"); }},
+        {"a transparent box", [&] { Box("Clear", {0, 0}, {100, 100}, Color::Clear()); }},
+        {"a box off the screen moved", [&] { Box("Far", {5000, 0}, {10, 10}, kRed)->SetAnchoredPosition({6000, 0}); }},
+        {"a fill grown by less than a pixel", [&] {
+             Node* bar = Box("Bar", {0, -600}, {400, 20}, kGreen, nullptr, "UI/White");
+             auto* img = bar->GetComponent<Image>();
+             img->SetType(Image::Type::Filled);
+             img->SetFillAmount(0.5f);
+             EXPECT_TRUE(renderer->RenderFrame());
+             img->SetFillAmount(0.5005f);  // 0.05 of a pixel wider at 100 pixels
+         }},
+    };
+    for (const auto& c : invisible) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        const long drawn = renderer->stats.framesDrawn;
+        EXPECT_FALSE(renderer->RenderFrame());
+        EXPECT_EQ(renderer->stats.framesDrawn, drawn);
+        EXPECT_EQ(renderer->stats.lastDamagedPixels, 0);
     }
     EXPECT_TRUE(renderer->RenderFrame(true));  // forced
     PixelBuffer px = Frame();
@@ -451,6 +474,11 @@ TEST_F(RenderTest, RedrawingOnlyWhatChangedMatchesDrawingEverything) {
         {"hidden", [&] { b->SetActive(false); }, true},
         {"added", [&] { Box("New", {0, 0}, {120, 120}, Color(1, 0, 1, 0.5f), nullptr, "UI/Star"); }, true},
         {"destroyed", [&] { World::SceneRoot()->Find("New")->Destroy(); World::FlushDestroyed(); }, true},
+        {"moved while another came", [&] { chip->SetAnchoredPosition({-250, 70}); Box("Late", {100, -100}, {80, 80}, kGreen); }, true},
+        {"moved while another went", [&] { chip->SetAnchoredPosition({-260, 60}); World::SceneRoot()->Find("Late")->SetActive(false); }, true},
+        {"masked child hidden and its mask moved", [&] { inside->SetActive(false); masked->SetAnchoredPosition({20, -320}); }, true},
+        {"sent to the back", [&] { chip->SetAsFirstSibling(); }, false},
+        {"group faded", [&] { cached->AddComponent<CanvasGroup>()->SetAlpha(0.5f); }, true},
         {"backdrop recoloured", [&] { World::SceneRoot()->Find("Backdrop")->GetComponent<Image>()->SetColor(kBlack); }, false},
     };
     const long whole = 270L * 480L;
@@ -726,6 +754,45 @@ TEST_F(RenderTest, ScreenshotsWritePngsEvenWithoutARenderer) {
     Log::ClearCapture();
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(Log::Contains("/nonexistent-dir/shot.png", Log::Level::Error));
+}
+
+// --- compositing straight into pixels
+
+TEST(RenderPixelTest, SourceOverMatchesStraightAlphaBlendingWithinOneLevel) {
+    // Straight-alpha source pixels over an opaque background, scaled by a group alpha, against the
+    // textbook formula. Rows of 7 exercise both the four-at-a-time and the one-at-a-time paths.
+    const uint32_t sources[] = {0xFFFF0000u, 0x80FF8040u, 0x01FFFFFFu, 0x00FFFFFFu, 0xFE102030u, 0x7F00FF00u, 0x40808080u};
+    const uint32_t backgrounds[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF3366CCu};
+    for (uint32_t alpha : {255u, 128u, 1u, 0u}) {
+        for (uint32_t bg : backgrounds) {
+            SCOPED_TRACE("alpha " + std::to_string(alpha) + " background " + std::to_string(bg));
+            uint32_t src[7], dst[7];
+            for (int i = 0; i < 7; ++i) {
+                src[i] = sources[i];
+                dst[i] = bg;
+            }
+            Premultiply(src, 7);
+            BlendPremultiplied({dst, 7}, src, 7, 7, 1, alpha);
+            for (int i = 0; i < 7; ++i) {
+                const double a = double(sources[i] >> 24) / 255 * alpha / 255;
+                for (int sh = 0; sh < 24; sh += 8) {
+                    const double want = double((sources[i] >> sh) & 255) * a + double((bg >> sh) & 255) * (1 - a);
+                    EXPECT_NEAR(double((dst[i] >> sh) & 255), want, 1.01) << "pixel " << i << " channel " << sh / 8;
+                }
+                EXPECT_EQ(dst[i] >> 24, 255u) << "pixel " << i;  // over an opaque background it stays opaque
+            }
+        }
+    }
+    // A fill of one colour, the same way; an opaque one replaces.
+    uint32_t row[5] = {0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u};
+    uint32_t half = 0x80FF0000u;
+    Premultiply(&half, 1);
+    FillPremultiplied({row, 5}, half, 5, 1);
+    EXPECT_NEAR(double((row[0] >> 16) & 255), 128, 1.01);
+    EXPECT_NEAR(double(row[2] & 255), 127, 1.01);
+    FillPremultiplied({row, 5}, 0xFF00FF00u, 4, 1);
+    EXPECT_EQ(row[3], 0xFF00FF00u);
+    EXPECT_NE(row[4], 0xFF00FF00u);  // only w pixels
 }
 
 // --- sprites

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the node tree (scene root, then persistent root; top-level nodes ordered by sortingOrder)
-// back to front. A frame in which nothing changed draws nothing.
+// back to front: each component that draws emits its own draw ops (Drawable, DrawEmitter), which
+// a backend turns into its primitives. A frame in which nothing changed draws nothing, and one in
+// which no pixel changed presents nothing.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +20,8 @@ struct RenderConfig {
 };
 
 struct RenderStats {
-    long framesDrawn = 0;     // frames that drew
-    long framesSkipped = 0;   // frames with nothing changed
+    long framesDrawn = 0;     // frames presented
+    long framesSkipped = 0;   // frames with nothing (or no pixel) changed
     long lastDrawCalls = 0;   // primitives the last drawn frame is made of
     long lastIssued = 0;      // primitives it sent to the target (only those over changed pixels)
     long lastDamagedPixels = 0;  // target pixels it cleared and drew again
@@ -43,7 +45,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual const char* DriverName() const = 0;
-    // Draws when something changed since the last drawn frame, or when forced. True when it drew.
+    // Draws when something changed since the last drawn frame, or when forced; presents when a
+    // pixel changed, or when forced. True when it presented.
     virtual bool RenderFrame(bool force = false) = 0;
     // Draws the current state and writes it as PNG. False (and a log line) on failure.
     virtual bool SaveScreenshot(const std::string& path) = 0;
@@ -65,7 +68,8 @@ public:
 std::unique_ptr<Renderer> CreateSdlRenderer(const RenderConfig& config, std::string* error);
 // An offscreen software renderer of width x height pixels (screenshots, read-backs, tests).
 std::unique_ptr<Renderer> CreateOffscreenRenderer(int width, int height, std::string* error);
-// Walks nothing and draws nothing; screenshots fall back to an offscreen renderer.
+// Draws nothing (NullRenderer: it can record each frame's draw ops for tests); screenshots fall
+// back to an offscreen renderer.
 std::unique_ptr<Renderer> CreateNullRenderer();
 
 }  // namespace eng

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/gfx/DrawEmitter.h"
 #include "engine/gfx/FontCache.h"
 #include "engine/gfx/RenderUtil.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 
 namespace eng {
 
@@ -24,24 +25,41 @@ bool Renderer::ReadPixels(PixelBuffer*) {
 
 namespace {
 
-uint64_t ObjectKey(const Object* o) { return (static_cast<uint64_t>(o->SlotIndex()) << 32) | o->Generation(); }
+bool Contains(const char* text, const char* word) { return text && std::strstr(text, word) != nullptr; }
 
-enum class Kind : int { Other, Group, Mask, Image, Label };
+// A GL implementation that rasterises on the CPU: drawing through it costs far more than SDL's own
+// software renderer.
+bool IsSoftwareGl(const char* glRenderer) {
+    return Contains(glRenderer, "llvmpipe") || Contains(glRenderer, "softpipe") || Contains(glRenderer, "swrast") ||
+           Contains(glRenderer, "Software Rasterizer");
+}
 
-// The kind of a component by its class name, learned once per class (a virtual call and a short
-// scan instead of several dynamic_casts per component per frame).
-Kind KindOf(const Component* c) {
-    static std::vector<std::pair<const char*, Kind>> known;
-    const char* t = c->TypeName();
-    for (auto& [name, kind] : known)
-        if (name == t) return kind;
-    Kind k = Kind::Other;
-    if (dynamic_cast<const CanvasGroup*>(c)) k = Kind::Group;
-    else if (dynamic_cast<const RectMask*>(c)) k = Kind::Mask;
-    else if (dynamic_cast<const Image*>(c)) k = Kind::Image;
-    else if (dynamic_cast<const Label*>(c)) k = Kind::Label;
-    known.emplace_back(t, k);
-    return k;
+// Before any GL context is made: signs that GL would run on the CPU (forced by the environment, or
+// no render device at all).
+bool GpuUnlikely() {
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0) return true;
+    if (const char* v = std::getenv("GALLIUM_DRIVER"); v && (IsSoftwareGl(v))) return true;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0 || std::strcmp(video, "kmsdrm") == 0)) {
+        std::error_code ec;
+        if (std::filesystem::exists("/dev/nvidia0", ec)) return false;  // a driver without render nodes
+        if (!std::filesystem::exists("/dev/dri", ec)) return true;
+        bool any = false;
+        for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) any = true;
+        }
+        return !any;
+    }
+    return false;
+}
+
+// The GL_RENDERER string of the renderer's current context, or null.
+const char* GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get) return nullptr;
+    return reinterpret_cast<const char*>(get(0x1F01));  // GL_RENDERER
 }
 
 }  // namespace
@@ -85,22 +103,73 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!r->ren) {
-        LOG_WARN("Renderer: no accelerated renderer (" << SDL_GetError() << "); drawing in software");
-        r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
+    // Without a GPU, GL would rasterise on the CPU at a high price in time and memory: draw in
+    // software straight into the window's surface instead (only changed pixels go to the screen).
+    bool softwareWindow = GpuUnlikely();
+    std::string why = softwareWindow ? "no GPU found" : "";
+    if (!softwareWindow) {
+        r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo probe;
+        if (r->ren && SDL_GetRendererInfo(r->ren, &probe) == 0 && probe.name && std::strncmp(probe.name, "opengl", 6) == 0) {
+            const char* gl = GlRendererName();
+            if (IsSoftwareGl(gl)) {
+                why = std::string("GL renders in software (") + gl + ")";
+                softwareWindow = true;
+                SDL_DestroyRenderer(r->ren);
+                r->ren = nullptr;
+            }
+        }
+        if (!r->ren && !softwareWindow) {
+            LOG_WARN("Renderer: no accelerated renderer (" << SDL_GetError() << "); drawing in software");
+            softwareWindow = true;
+            why = "no accelerated renderer";
+        }
+    }
+    if (softwareWindow) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        std::string err;
+        if (!r->CreateWindowSurfaceTarget(&err)) {
+            LOG_WARN("Renderer: " << err << "; trying SDL's software renderer on the window");
+            r->ren = SDL_CreateRenderer(r->window, -1, SDL_RENDERER_SOFTWARE);
+            r->softwareWindowRenderer = r->ren != nullptr;
+        }
     }
     if (!r->ren) {
         if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_RendererInfo info;
-    r->driverName = SDL_GetRendererInfo(r->ren, &info) == 0 && info.name ? info.name : "unknown";
-    r->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || r->driverName == "software";
-    r->premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                                  SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    SDL_GetRendererOutputSize(r->ren, &r->targetW, &r->targetH);
+    if (!r->windowSurface) {
+        SDL_RendererInfo info{};
+        r->driverName = SDL_GetRendererInfo(r->ren, &info) == 0 && info.name ? info.name : "unknown";
+        r->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || r->driverName == "software";
+        r->premultiplied = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        SDL_GetRendererOutputSize(r->ren, &r->targetW, &r->targetH);
+    }
+    LOG_DEBUG("Renderer: drawing with " << r->driverName << (why.empty() ? "" : " (" + why + ")"));
     return r;
+}
+
+bool SdlRenderer::CreateWindowSurfaceTarget(std::string* error) {
+    SDL_Surface* ws = SDL_GetWindowSurface(window);
+    if (!ws) {
+        if (error) *error = std::string("no window surface: ") + SDL_GetError();
+        return false;
+    }
+    ren = SDL_CreateSoftwareRenderer(ws);
+    if (!ren) {
+        if (error) *error = std::string("cannot draw into the window surface: ") + SDL_GetError();
+        return false;
+    }
+    surface = ws;
+    windowSurface = true;
+    driverName = "software (window surface)";
+    software = true;
+    keepCpuPixels = true;
+    premultiplied = SDL_BLENDMODE_BLEND;
+    targetW = ws->w;
+    targetH = ws->h;
+    return true;
 }
 
 bool SdlRenderer::CreateOffscreenTarget(int w, int h, std::string* error) {
@@ -118,6 +187,7 @@ bool SdlRenderer::CreateOffscreenTarget(int w, int h, std::string* error) {
     }
     driverName = "software (offscreen)";
     software = true;
+    keepCpuPixels = true;
     targetW = w;
     targetH = h;
     return true;
@@ -127,12 +197,13 @@ SdlRenderer::~SdlRenderer() {
     shotRenderer.reset();
     ReleaseTextures();
     if (ren) SDL_DestroyRenderer(ren);
-    if (surface) SDL_FreeSurface(surface);
+    if (surface && !windowSurface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
     if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlRenderer::ReleaseTextures() {
+    ForgetFrame();
     for (auto& [k, e] : sprites) SDL_DestroyTexture(e.tex);
     for (auto& [k, e] : texts) if (e.tex) SDL_DestroyTexture(e.tex);
     for (auto& [k, e] : caches) SDL_DestroyTexture(e.tex);
@@ -143,17 +214,65 @@ void SdlRenderer::ReleaseTextures() {
     for (auto& [k, e] : sliced) SDL_DestroyTexture(e.tex);
     sliced.clear();
     texVersions.clear();
-    prevOps.clear();
-    fullRedraw = true;
+    cpuPixels.clear();
     sprites.clear();
     texts.clear();
     caches.clear();
     spriteBytes = 0;
 }
 
+void SdlRenderer::IndexPrims() {
+    boxes.resize(prims.size());
+    wholeOnly.clear();
+    for (size_t i = 0; i < prims.size(); ++i) {
+        boxes[i] = prims[i].box;
+        if (prims[i].drawWhole) wholeOnly.push_back(static_cast<uint32_t>(i));
+    }
+}
+
+void SdlRenderer::ForgetFrame() {
+    records.clear();
+    states.clear();
+    boxes.clear();
+    wholeOnly.clear();
+    rootNodes[0] = rootNodes[1] = nullptr;
+    prims.clear();
+    fullRedraw = true;
+}
+
 // The target follows Screen::width x height (the app sets it when the window is resized).
 bool SdlRenderer::FollowScreenSize() {
     const int w = Screen::width, h = Screen::height;
+    if (windowSurface) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (surface->w != ww || surface->h != wh) {
+            // A resized window has a new surface: draw into that one.
+            ReleaseTextures();
+            SDL_DestroyRenderer(ren);
+            ren = nullptr;
+            surface = nullptr;
+            std::string err;
+            if (!CreateWindowSurfaceTarget(&err)) {
+                LOG_ERROR("Renderer: cannot follow the window's new size: " << err);
+                return false;
+            }
+        }
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(ren, &lw, &lh);
+        if (surface->w == w && surface->h == h) {
+            if (lw != 0) {
+                SDL_RenderSetLogicalSize(ren, 0, 0);
+                ForgetFrame();
+            }
+        } else if (lw != w || lh != h) {
+            SDL_RenderSetLogicalSize(ren, w, h);  // the window and the screen disagree: scale to fit
+            ForgetFrame();
+        }
+        targetW = w;
+        targetH = h;
+        return true;
+    }
     if (surface) {
         if (surface->w == w && surface->h == h) return true;
         ReleaseTextures();
@@ -177,11 +296,12 @@ bool SdlRenderer::FollowScreenSize() {
     } else if (lw != w || lh != h) {
         SDL_RenderSetLogicalSize(ren, w, h);  // the window and the screen disagree: scale to fit
     }
+    if (targetW != w || targetH != h) ForgetFrame();
     targetW = w;
     targetH = h;
     // A window's back buffer is not kept between frames: the frame is drawn into a canvas texture
     // that is, so that a frame redraws only what changed. Without one, every frame draws whole.
-    if (!canvasFailed && (!canvas || canvasW != w || canvasH != h)) {
+    if (!canvasFailed && !softwareWindowRenderer && (!canvas || canvasW != w || canvasH != h)) {
         if (canvas) {
             ForgetTexture(canvas);
             SDL_DestroyTexture(canvas);
@@ -203,9 +323,13 @@ void SdlRenderer::Invalidate(bool texturesLost) {
         ReleaseTextures();
     } else {
         // Target textures lost their pixels: cached subtrees and turned copies are drawn again.
+        ForgetFrame();
         for (auto& [k, e] : caches) e.stamp = 0;
         for (auto& [k, e] : turned) e.sourceVersion = 0;
-        for (auto& [k, e] : sliced) SDL_DestroyTexture(e.tex);
+        for (auto& [k, e] : sliced) {
+            ForgetTexture(e.tex);
+            SDL_DestroyTexture(e.tex);
+        }
         sliced.clear();
     }
     fullRedraw = true;
@@ -238,14 +362,30 @@ bool SdlRenderer::RenderFrame(bool force) {
         return false;
     }
     if (!FollowScreenSize()) return false;
-    DrawAll();
-    Present();
+    const bool drew = DrawAll();
+    if (!drew && !force) {
+        // Something changed, but no pixel: nothing to show.
+        ++stats.framesSkipped;
+        return false;
+    }
+    Present(!drew);
+    ++stats.framesDrawn;
     return true;
 }
 
-void SdlRenderer::Present() {
+void SdlRenderer::Present(bool whole) {
+    if (windowSurface || softwareWindowRenderer) {
+        // The window's surface keeps the frame: only the damaged rects go to the screen.
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(ren, &lw, &lh);
+        SDL_RenderFlush(ren);
+        if (whole || lw != 0 || damage.empty()) SDL_UpdateWindowSurface(window);
+        else SDL_UpdateWindowSurfaceRects(window, damage.data(), static_cast<int>(damage.size()));
+        return;
+    }
     if (canvas) {
-        // The frame is kept in the canvas; the window gets a copy of all of it.
+        // The frame is kept in the canvas. A GPU's back buffer is not kept between presents, so the
+        // window gets all of it: one textured quad on the GPU.
         SDL_SetRenderTarget(ren, nullptr);
         SDL_RenderSetClipRect(ren, nullptr);
         SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
@@ -254,129 +394,296 @@ void SdlRenderer::Present() {
     SDL_RenderPresent(ren);
 }
 
-void SdlRenderer::DrawAll() {
+bool SdlRenderer::DrawAll() {
     FontCache::Trim();
     ++frame;
     drawCalls = 0;
-    clips.clear();
-    clipEmpty = false;
-    BeginOps();
+    damage.clear();
     SDL_SetRenderTarget(ren, canvas);
     SDL_RenderSetClipRect(ren, nullptr);
-
-    // Canvas (y up, origin at the centre) to target pixels (y down).
-    const float s = Screen::scale;
-    const Affine toPixels{s, 0, 0, -s, targetW * 0.5f, targetH * 0.5f};
-    const std::vector<Node*> order = World::TopLevelDrawOrder();
-    for (Node* top : order) {
-        const Node* root = top->Parent();
-        if (!root) continue;
-        Draw rd;
-        rd.full = toPixels * root->LocalTransform();
-        rd.size = root->Size();
-        rd.rect = {-root->Pivot().x * rd.size.x, -root->Pivot().y * rd.size.y, rd.size.x, rd.size.y};
-        rd.alpha = 1;
-        Walk(top, ChildDraw(top, rd, root->Pivot()), true);
-    }
-    Composite();
+    DrawEmitter::TopLevelOrder(topLevel);
+    if (!PatchFrame()) RebuildFrame();
+    drawCalls = static_cast<long>(prims.size());
+    const bool drew = Composite(fullRedraw || (!surface && !canvas && !softwareWindowRenderer));
     TrimSpriteCache();
     if (frame % 120 == 0) SweepUnused();
     stats.lastDrawCalls = drawCalls;
-    ++stats.framesDrawn;
     RememberState();
+    return drew;
 }
 
-SdlRenderer::Draw SdlRenderer::ChildDraw(const Node* c, const Draw& p, const Vec2& pp) const {
-    // The rect transform computed from the parent's size handed down the walk (Node::LocalRect and
-    // LocalToWorld would each walk up to the root).
-    const Vec2 amin = c->AnchorMin(), amax = c->AnchorMax(), piv = c->Pivot(), ap = c->AnchoredPosition();
-    Draw d;
-    d.size = {p.size.x * (amax.x - amin.x) + c->SizeDelta().x, p.size.y * (amax.y - amin.y) + c->SizeDelta().y};
-    const Vec2 pos{-pp.x * p.size.x + p.size.x * (amin.x + (amax.x - amin.x) * piv.x) + ap.x,
-                   -pp.y * p.size.y + p.size.y * (amin.y + (amax.y - amin.y) * piv.y) + ap.y};
-    d.full = p.full * Affine::TRS(pos, c->Rotation(), c->LocalScale());
-    d.rect = {-piv.x * d.size.x, -piv.y * d.size.y, d.size.x, d.size.y};
-    d.alpha = p.alpha;
-    return d;
-}
+// --- the kept frame
 
-void SdlRenderer::WalkChildren(Node* n, const Draw& d, bool allowCache) {
-    const Vec2 piv = n->Pivot();
-    for (const auto& ch : n->Children()) {
-        Node* c = ch.get();
-        if (c->IsDestroyed() || !c->ActiveSelf()) continue;
-        Walk(c, ChildDraw(c, d, piv), allowCache);
+bool SdlRenderer::MakeNodePrims(Node* n, const DrawState& in, std::vector<Prim>* out, DrawState* children) {
+    nodeOps.Clear();
+    DrawEmitter em(nodeOps);
+    DrawEmitter::Opened opened;
+    bool open = em.EmitNode(*n, in, children, &opened);
+    if (open && n->cacheSubtree && !n->Children().empty()) {
+        em.BeginCache(*n, *children);  // its children are drawn into the cache's texture
+        open = false;
     }
+    ResolveOps(nodeOps, out);
+    return open;
 }
 
-void SdlRenderer::Walk(Node* n, const Draw& in, bool allowCache) {
-    Draw d = in;
-    bool masked = false;
-    const auto& comps = n->Components();
-    // Groups and masks first: they apply to the node's own graphics as well.
-    for (const auto& cp : comps) {
-        const Component* c = cp.get();
-        if (c->IsDestroyed() || !c->Enabled()) continue;
-        const Kind k = KindOf(c);
-        if (k == Kind::Group) {
-            const auto* g = static_cast<const CanvasGroup*>(c);
-            d.alpha = g->ignoreParentGroups ? g->Alpha() : d.alpha * g->Alpha();
-        } else if (k == Kind::Mask && !masked) {
-            masked = true;
-            if (!PushClip(d.rect, d.full)) {
-                PopClip();
-                return;  // clipped away entirely
+void SdlRenderer::ResolveOps(const DrawList& list, std::vector<Prim>* out) {
+    std::vector<Prim>* saved = primOut;
+    primOut = out;
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const DrawOp& op = list[i];
+        switch (op.kind) {
+            case DrawOp::Kind::Picture:
+            case DrawOp::Kind::Rect:
+                UseClipOf(op);
+                DrawPicture(op);
+                break;
+            case DrawOp::Kind::Text:
+                UseClipOf(op);
+                DrawText(op, list.TextOf(op));
+                break;
+            case DrawOp::Kind::BeginCache:
+                UseClipOf(op);
+                DrawCached(op);
+                break;
+            default:
+                break;  // the clip and alpha are in every op already
+        }
+    }
+    primOut = saved;
+}
+
+void SdlRenderer::UseClipOf(const DrawOp& op) {
+    clipOn = op.clipped;
+    clipRect = {op.clip.x, op.clip.y, op.clip.w, op.clip.h};
+    clipEmpty = clipOn && (clipRect.w <= 0 || clipRect.h <= 0);
+    if (immediate == 0) return;  // the frame's own primitives carry their clip
+    if (clipOn == appliedClipOn && (!clipOn || SDL_RectEquals(&clipRect, &appliedClip))) return;
+    appliedClipOn = clipOn;
+    appliedClip = clipRect;
+    if (!clipOn) SDL_RenderSetClipRect(ren, nullptr);
+    else if (!clipEmpty) SDL_RenderSetClipRect(ren, &clipRect);
+}
+
+bool SdlRenderer::PatchFrame() {
+    if (records.empty()) return false;
+    pendingStamps.clear();
+    // The roots' states, once each.
+    const Node* roots[2] = {World::SceneRoot(), World::PersistentRoot()};
+    DrawState rs[2];
+    bool same[2];
+    for (int i = 0; i < 2; ++i) {
+        rs[i] = DrawEmitter::RootState(*roots[i], targetW, targetH);
+        same[i] = roots[i] == rootNodes[i] && rs[i] == rootStates[i];
+    }
+    size_t cursor = 0;
+    for (Node* top : topLevel) {
+        const int which = top->Parent() == roots[0] ? 0 : 1;
+        if (!PatchNode(top, rs[which], same[which], cursor)) return false;
+    }
+    if (cursor != records.size()) return false;
+    for (const PendingStamp& p : pendingStamps) {
+        records[p.record].stamp = p.stamp;
+        states[p.record] = {p.in, p.out};
+    }
+    for (int i = 0; i < 2; ++i) {
+        rootNodes[i] = roots[i];
+        rootStates[i] = rs[i];
+    }
+    return true;
+}
+
+bool SdlRenderer::PatchNode(Node* n, const DrawState& parentOut, bool parentSame, size_t& cursor) {
+    if (cursor >= records.size()) return false;
+    const size_t self = cursor;
+    const Record& r = records[self];
+    if (r.node != n) return false;
+    // Stamps never repeat: another node at the same address cannot have this one's stamp.
+    const uint64_t stamp = n->SubtreeStamp();
+    if (parentSame && r.stamp == stamp) {  // nothing of it or above it changed
+        cursor += r.span;
+        return true;
+    }
+    if (r.key != DrawEmitter::KeyOf(*n)) return false;
+    const DrawState in = DrawEmitter::ChildState(*n, parentOut);
+    if (r.stamp == stamp && states[self].in == in) {
+        cursor += r.span;
+        return true;
+    }
+    nodePrims.clear();
+    DrawState children;
+    const bool open = MakeNodePrims(n, in, &nodePrims, &children);
+    if (nodePrims.size() != r.primCount) return false;
+    for (size_t i = 0; i < nodePrims.size(); ++i) {
+        Prim& old = prims[r.primBegin + i];
+        if (old.Same(nodePrims[i])) continue;
+        DamageBox(old);
+        DamageBox(nodePrims[i]);
+        const bool wholeChanged = old.drawWhole != nodePrims[i].drawWhole;
+        old = nodePrims[i];
+        boxes[r.primBegin + i] = old.box;
+        if (wholeChanged) IndexPrims();
+    }
+    const bool childrenSame = children == states[self].out;
+    pendingStamps.push_back({self, stamp, in, children});
+    ++cursor;
+    if (open) {
+        for (const auto& ch : n->Children()) {
+            Node* c = ch.get();
+            if (c->IsDestroyed() || !c->ActiveSelf()) continue;
+            if (!PatchNode(c, children, childrenSame, cursor)) return false;
+        }
+    }
+    return cursor == self + records[self].span;
+}
+
+long SdlRenderer::FindOldRecord(const Node* n, size_t cursor) {
+    const uint64_t key = DrawEmitter::KeyOf(*n);
+    if (cursor < records.size() && records[cursor].node == n && records[cursor].key == key) return static_cast<long>(cursor);
+    if (!oldIndexBuilt) {
+        oldIndex.clear();
+        for (size_t i = 0; i < records.size(); ++i) oldIndex[records[i].key] = i;
+        oldIndexBuilt = true;
+    }
+    auto it = oldIndex.find(key);
+    if (it == oldIndex.end() || records[it->second].node != n) return -1;
+    return static_cast<long>(it->second);
+}
+
+void SdlRenderer::RebuildFrame() {
+    nextRecords.clear();
+    nextStates.clear();
+    nextPrims.clear();
+    oldUsed.assign(records.size(), 0);
+    oldIndexBuilt = false;
+    orderMark = 0;
+    size_t cursor = 0;
+    const Node* roots[2] = {World::SceneRoot(), World::PersistentRoot()};
+    for (int i = 0; i < 2; ++i) {
+        rootNodes[i] = roots[i];
+        rootStates[i] = DrawEmitter::RootState(*roots[i], targetW, targetH);
+    }
+    for (Node* top : topLevel) {
+        const int which = top->Parent() == roots[0] ? 0 : 1;
+        RebuildNode(top, DrawEmitter::ChildState(*top, rootStates[which]), cursor);
+    }
+    // What is not shown any more.
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!oldUsed[i])
+            for (uint32_t k = 0; k < records[i].primCount; ++k) DamageBox(prims[records[i].primBegin + k]);
+    records.swap(nextRecords);
+    states.swap(nextStates);
+    prims.swap(nextPrims);
+    IndexPrims();
+}
+
+void SdlRenderer::RebuildNode(Node* n, const DrawState& in, size_t& cursor) {
+    const long old = FindOldRecord(n, cursor);
+    const bool known = old >= 0 && !oldUsed[static_cast<size_t>(old)];
+    const size_t o = known ? static_cast<size_t>(old) : 0;
+    const bool inOrder = known && o >= orderMark;  // after everything placed so far
+    if (known && records[o].stamp == n->SubtreeStamp() && states[o].in == in) {
+        // Unchanged: its records and primitives as they were.
+        const Record& r = records[o];
+        const uint32_t primFrom = r.primBegin;
+        const Record& last = records[o + r.span - 1];
+        const uint32_t primTo = last.primBegin + last.primCount;
+        const uint32_t shift = static_cast<uint32_t>(nextPrims.size());
+        for (size_t i = o; i < o + r.span; ++i) {
+            Record c = records[i];
+            c.primBegin = c.primBegin - primFrom + shift;
+            nextRecords.push_back(c);
+            nextStates.push_back(states[i]);
+            oldUsed[i] = 1;
+        }
+        nextPrims.insert(nextPrims.end(), prims.begin() + primFrom, prims.begin() + primTo);
+        if (inOrder) orderMark = o + r.span;
+        else
+            for (uint32_t k = shift; k < nextPrims.size(); ++k) DamageBox(nextPrims[k]);  // drawn in another order
+        cursor = o + r.span;
+        return;
+    }
+    const size_t self = nextRecords.size();
+    Record rec;
+    rec.node = n;
+    rec.key = DrawEmitter::KeyOf(*n);
+    rec.stamp = n->SubtreeStamp();
+    rec.primBegin = static_cast<uint32_t>(nextPrims.size());
+    nextRecords.push_back(rec);
+    nextStates.push_back({in, DrawState{}});
+    DrawState children;
+    const bool open = MakeNodePrims(n, in, &nextPrims, &children);
+    const uint32_t count = static_cast<uint32_t>(nextPrims.size()) - rec.primBegin;
+    nextRecords[self].primCount = count;
+    nextStates[self].out = children;
+    if (known) {
+        oldUsed[o] = 1;
+        const Record& r = records[o];
+        if (inOrder && r.primCount == count) {
+            for (uint32_t k = 0; k < count; ++k) {
+                const Prim& was = prims[r.primBegin + k];
+                const Prim& now = nextPrims[rec.primBegin + k];
+                if (was.Same(now)) continue;
+                DamageBox(was);
+                DamageBox(now);
             }
+        } else {
+            for (uint32_t k = 0; k < r.primCount; ++k) DamageBox(prims[r.primBegin + k]);
+            for (uint32_t k = 0; k < count; ++k) DamageBox(nextPrims[rec.primBegin + k]);
+        }
+        if (inOrder) orderMark = o + 1;
+        cursor = o + 1;
+    } else {
+        for (uint32_t k = 0; k < count; ++k) DamageBox(nextPrims[rec.primBegin + k]);
+    }
+    if (open) {
+        for (const auto& ch : n->Children()) {
+            Node* c = ch.get();
+            if (c->IsDestroyed() || !c->ActiveSelf()) continue;
+            RebuildNode(c, DrawEmitter::ChildState(*c, children), cursor);
         }
     }
-    if (d.alpha > 0) {
-        for (const auto& cp : comps) {
-            const Component* c = cp.get();
-            if (c->IsDestroyed() || !c->Enabled()) continue;
-            const Kind k = KindOf(c);
-            if (k == Kind::Image) DrawImage(*static_cast<const Image*>(c), d);
-            else if (k == Kind::Label) DrawLabel(*static_cast<const Label*>(c), d);
+    nextRecords[self].span = static_cast<uint32_t>(nextRecords.size() - self);
+}
+
+void SdlRenderer::AppendSubtree(Node* n, const DrawState& in) {
+    DrawList list;
+    DrawEmitter em(list);
+    DrawEmitter::Opened opened;
+    DrawState children;
+    const bool open = em.EmitNode(*n, in, &children, &opened);
+    ResolveOps(list, primOut);
+    if (open)
+        for (const auto& ch : n->Children()) {
+            Node* c = ch.get();
+            if (!c->IsDestroyed() && c->ActiveSelf()) AppendSubtree(c, DrawEmitter::ChildState(*c, children));
         }
-        if (allowCache && n->cacheSubtree && !n->Children().empty()) DrawCached(n, d);
-        else WalkChildren(n, d, allowCache);
+}
+
+void SdlRenderer::WalkImmediate(Node* n, const DrawState& in) {
+    if (immediateDepth == immediateOps.size()) immediateOps.push_back(std::make_unique<DrawList>());
+    DrawList& list = *immediateOps[immediateDepth];
+    list.Clear();
+    DrawEmitter em(list);
+    DrawEmitter::Opened opened;
+    DrawState children;
+    bool open = em.EmitNode(*n, in, &children, &opened);
+    if (open && n->cacheSubtree && !n->Children().empty()) {
+        em.BeginCache(*n, children);
+        open = false;
     }
-    if (masked) PopClip();
+    ++immediateDepth;
+    ResolveOps(list, nullptr);
+    if (open)
+        for (const auto& ch : n->Children()) {
+            Node* c = ch.get();
+            if (c->IsDestroyed() || !c->ActiveSelf()) continue;
+            WalkImmediate(c, DrawEmitter::ChildState(*c, children));
+        }
+    --immediateDepth;
 }
 
-// --- clipping
-
-bool SdlRenderer::PushClip(const Rect& r, const Affine& f) {
-    const Vec2 p[4] = {f.Apply({r.x, r.y}), f.Apply({r.xMax(), r.y}), f.Apply({r.x, r.yMax()}), f.Apply({r.xMax(), r.yMax()})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (auto& q : p) { x0 = std::min(x0, q.x); x1 = std::max(x1, q.x); y0 = std::min(y0, q.y); y1 = std::max(y1, q.y); }
-    SDL_Rect c{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
-    c.w = static_cast<int>(std::lround(x1)) - c.x;
-    c.h = static_cast<int>(std::lround(y1)) - c.y;
-    if (!clips.empty()) {
-        SDL_Rect out;
-        if (!SDL_IntersectRect(&clips.back(), &c, &out)) out = {c.x, c.y, 0, 0};
-        c = out;
-    }
-    c.w = std::max(0, c.w);
-    c.h = std::max(0, c.h);
-    clips.push_back(c);
-    ApplyClip();
-    return c.w > 0 && c.h > 0;
-}
-
-void SdlRenderer::PopClip() {
-    if (!clips.empty()) clips.pop_back();
-    ApplyClip();
-}
-
-void SdlRenderer::ApplyClip() {
-    clipEmpty = !clips.empty() && (clips.back().w <= 0 || clips.back().h <= 0);
-    if (immediate == 0) return;  // the frame's own ops carry their clip
-    if (clips.empty()) SDL_RenderSetClipRect(ren, nullptr);
-    else if (!clipEmpty) SDL_RenderSetClipRect(ren, &clips.back());
-}
-
-// --- primitives: each becomes one Op of the frame (see SdlRendererFrame.cpp)
+// --- primitives: each becomes one Prim of the frame (see SdlRendererFrame.cpp)
 
 bool SdlRenderer::Culled(const Rect& r, const Affine& f) const {
     if (clipEmpty) return true;
@@ -384,8 +691,8 @@ bool SdlRenderer::Culled(const Rect& r, const Affine& f) const {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) { x0 = std::min(x0, q.x); x1 = std::max(x1, q.x); y0 = std::min(y0, q.y); y1 = std::max(y1, q.y); }
     float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(targetW), cy1 = static_cast<float>(targetH);
-    if (!clips.empty()) {
-        const SDL_Rect& c = clips.back();
+    if (clipOn) {
+        const SDL_Rect& c = clipRect;
         cx0 = static_cast<float>(c.x); cy0 = static_cast<float>(c.y);
         cx1 = static_cast<float>(c.x + c.w); cy1 = static_cast<float>(c.y + c.h);
     }
@@ -395,7 +702,7 @@ bool SdlRenderer::Culled(const Rect& r, const Affine& f) const {
 void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int texH, const Rect& r, const Affine& f, SDL_Color tint,
                            bool opaque) {
     if (!tex || tint.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
-    Op op;
+    Prim op;
     op.tex = tex;
     op.color = tint;
     if (src) {
@@ -425,13 +732,13 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
                 if (angle == 90) op.src = flipV ? SDL_Rect{q.y, q.x, q.h, q.w} : SDL_Rect{texH - q.y - q.h, q.x, q.h, q.w};
                 else op.src = flipV ? SDL_Rect{texH - q.y - q.h, texW - q.x - q.w, q.h, q.w} : SDL_Rect{q.y, texW - q.x - q.w, q.h, q.w};
             }
-            op.kind = Op::Copy;
+            op.kind = Prim::Copy;
             op.dst = box;
             op.drawWhole = box.w != float(sh) || box.h != float(sw);  // the turned texture is sh wide
             Emit(op, box);
             return;
         }
-        op.kind = Op::CopyEx;
+        op.kind = Prim::CopyEx;
         op.angle = angle;
         op.flip = flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         op.dst = {box.x + (box.w - box.h) / 2, box.y + (box.h - box.w) / 2, box.h, box.w};
@@ -451,7 +758,7 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
         if (x0 == x1 || y0 == y1) return;
         op.dst = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
         op.flip = (x1 < x0 ? SDL_FLIP_HORIZONTAL : 0) | (y1 < y0 ? SDL_FLIP_VERTICAL : 0);
-        op.kind = op.flip ? Op::CopyEx : Op::Copy;
+        op.kind = op.flip ? Prim::CopyEx : Prim::Copy;
         op.drawWhole = op.dst.w != float(sw) || op.dst.h != float(sh);
         Emit(op, op.dst);
         return;
@@ -465,51 +772,54 @@ void SdlRenderer::CopyQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int 
         v1 = static_cast<float>(src->y + src->h) / texH;
     }
     const Vec2 bl = f.Apply({r.x, r.y}), br = f.Apply({r.xMax(), r.y}), tl = f.Apply({r.x, r.yMax()}), tr = f.Apply({r.xMax(), r.yMax()});
-    op.kind = Op::Geometry;
+    op.kind = Prim::Geometry;
     op.hasSrc = false;
-    AddGeometry(&op, {{{tl.x, tl.y}, tint, {u0, v0}}, {{tr.x, tr.y}, tint, {u1, v0}}, {{br.x, br.y}, tint, {u1, v1}}, {{bl.x, bl.y}, tint, {u0, v1}}},
-                {0, 1, 2, 0, 2, 3});
+    op.vertCount = 4;
+    op.verts[0] = {{tl.x, tl.y}, tint, {u0, v0}};
+    op.verts[1] = {{tr.x, tr.y}, tint, {u1, v0}};
+    op.verts[2] = {{br.x, br.y}, tint, {u1, v1}};
+    op.verts[3] = {{bl.x, bl.y}, tint, {u0, v1}};
+    Emit(op, SDL_FRect{});
 }
 
 void SdlRenderer::FillQuad(const Rect& r, const Affine& f, SDL_Color c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0 || Culled(r, f)) return;
-    Op op;
+    Prim op;
     op.color = c;
     if (TurnOf(f) != Turn::Other) {  // the rect stays a rect on screen
         op.dst = PixelBox(r, f);
         if (op.dst.w <= 0 || op.dst.h <= 0) return;
-        op.kind = Op::Fill;
+        op.kind = Prim::Fill;
         op.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         Emit(op, op.dst);
         return;
     }
     const Vec2 bl = f.Apply({r.x, r.y}), br = f.Apply({r.xMax(), r.y}), tl = f.Apply({r.x, r.yMax()}), tr = f.Apply({r.xMax(), r.yMax()});
-    op.kind = Op::Geometry;
+    op.kind = Prim::Geometry;
     op.blend = SDL_BLENDMODE_BLEND;
-    AddGeometry(&op, {{{tl.x, tl.y}, c, {0, 0}}, {{tr.x, tr.y}, c, {0, 0}}, {{br.x, br.y}, c, {0, 0}}, {{bl.x, bl.y}, c, {0, 0}}},
-                {0, 1, 2, 0, 2, 3});
+    op.vertCount = 4;
+    op.verts[0] = {{tl.x, tl.y}, c, {0, 0}};
+    op.verts[1] = {{tr.x, tr.y}, c, {0, 0}};
+    op.verts[2] = {{br.x, br.y}, c, {0, 0}};
+    op.verts[3] = {{bl.x, bl.y}, c, {0, 0}};
+    Emit(op, SDL_FRect{});
 }
 
-void SdlRenderer::Fan(SDL_Texture* tex, const std::vector<Vec2>& pts, const std::vector<SDL_FPoint>& uvs, const Affine& f, SDL_Color c) {
-    if (pts.size() < 3 || c.a == 0 || clipEmpty) return;
-    Op op;
-    op.kind = Op::Geometry;
+void SdlRenderer::Fan(SDL_Texture* tex, const Vec2* pts, const SDL_FPoint* uvs, size_t count, const Affine& f, SDL_Color c) {
+    if (count < 3 || c.a == 0 || clipEmpty) return;
+    Prim op;
+    op.kind = Prim::Geometry;
     op.tex = tex;
     op.color = c;
     op.blend = SDL_BLENDMODE_BLEND;
     if (tex) SDL_GetTextureBlendMode(tex, &op.blend);
-    fanVerts.clear();
-    fanIndices.clear();
-    for (size_t i = 0; i < pts.size(); ++i) {
+    count = std::min<size_t>(count, std::size(op.verts));
+    op.vertCount = static_cast<uint8_t>(count);
+    for (size_t i = 0; i < count; ++i) {
         const Vec2 p = f.Apply(pts[i]);
-        fanVerts.push_back({{p.x, p.y}, c, tex && i < uvs.size() ? uvs[i] : SDL_FPoint{0, 0}});
+        op.verts[i] = {{p.x, p.y}, c, tex ? uvs[i] : SDL_FPoint{0, 0}};
     }
-    for (size_t i = 1; i + 1 < pts.size(); ++i) {
-        fanIndices.push_back(0);
-        fanIndices.push_back(static_cast<int>(i));
-        fanIndices.push_back(static_cast<int>(i + 1));
-    }
-    AddGeometry(&op, fanVerts, fanIndices);
+    Emit(op, SDL_FRect{});
 }
 
 // --- read back
@@ -540,7 +850,7 @@ bool SdlRenderer::ReadPixels(PixelBuffer* out) {
         ok = SDL_ConvertPixels(targetW, targetH, surface->format->format, surface->pixels, surface->pitch,
                                SDL_PIXELFORMAT_ARGB8888, out->pixels.data(), targetW * 4);
     }
-    Present();
+    Present(true);
     if (ok != 0) {
         LOG_ERROR("Renderer: cannot read the frame back: " << SDL_GetError());
         return false;
@@ -571,13 +881,24 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
 
 // --- caches
 
+void SdlRenderer::CollectLiveTextures() {
+    liveTextures.clear();
+    for (const Prim& p : prims)
+        if (p.tex) liveTextures.push_back(p.tex);
+    std::sort(liveTextures.begin(), liveTextures.end());
+    liveTextures.erase(std::unique(liveTextures.begin(), liveTextures.end()), liveTextures.end());
+}
+
+bool SdlRenderer::IsLive(SDL_Texture* t) const { return std::binary_search(liveTextures.begin(), liveTextures.end(), t); }
+
 void SdlRenderer::SweepUnused() {
     // Labels, cached subtrees and turned copies not drawn for a while (destroyed or hidden) give
-    // back their textures.
+    // back their textures; never one the kept frame still shows.
+    CollectLiveTextures();
     const uint64_t old = frame > 600 ? frame - 600 : 0;
     auto sweep = [&](auto& map) {
         for (auto it = map.begin(); it != map.end();) {
-            if (it->second.lastFrame >= old) { ++it; continue; }
+            if (it->second.lastFrame >= old || IsLive(it->second.tex)) { ++it; continue; }
             if (it->second.tex) {
                 ForgetTexture(it->second.tex);
                 SDL_DestroyTexture(it->second.tex);
@@ -591,27 +912,44 @@ void SdlRenderer::SweepUnused() {
     sweep(caches);
 }
 
-void SdlRenderer::DrawCached(Node* n, const Draw& d) {
-    const Rect r = d.rect;
+void SdlRenderer::DrawCached(const DrawOp& op) {
+    Node* n = const_cast<Node*>(op.node);
+    const Rect r = op.rect;
+    const Affine& full = op.transform;
     // Pixels per local unit, quantised so that a scale tween does not redraw every frame.
-    const float kx = QuantisedPixelScale(std::hypot(d.full.a, d.full.b));
-    const float ky = QuantisedPixelScale(std::hypot(d.full.c, d.full.d));
+    const float kx = QuantisedPixelScale(std::hypot(full.a, full.b));
+    const float ky = QuantisedPixelScale(std::hypot(full.c, full.d));
     const int tw = std::clamp(static_cast<int>(std::ceil(std::fabs(r.w) * kx - 0.01f)), 0, 4096);
     const int th = std::clamp(static_cast<int>(std::ceil(std::fabs(r.h) * ky - 0.01f)), 0, 4096);
-    if (tw <= 0 || th <= 0 || Culled(r, d.full)) return;
-    CacheTex& e = caches[ObjectKey(n)];
+    if (tw <= 0 || th <= 0 || Culled(r, full)) return;
+    CacheTex& e = caches[op.owner];
     e.lastFrame = frame;
     if (e.tex && (e.w != tw || e.h != th)) {
         ForgetTexture(e.tex);
         SDL_DestroyTexture(e.tex);
         e.tex = nullptr;
     }
+    DrawState inner;
+    inner.full = {kx, 0, 0, -ky, -r.x * kx, r.yMax() * ky};
+    inner.size = {r.w, r.h};
+    inner.rect = r;
+    inner.alpha = 1;
     if (!e.tex) {
         e.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
         if (!e.tex) {
             LOG_ERROR("Renderer: cannot cache subtree '" << n->Path() << "' (" << SDL_GetError() << "); drawing it directly");
-            caches.erase(ObjectKey(n));
-            WalkChildren(n, d, false);
+            caches.erase(op.owner);
+            DrawState direct;
+            direct.full = full;
+            direct.size = {r.w, r.h};
+            direct.rect = r;
+            direct.alpha = op.color.a;
+            direct.clipped = op.clipped;
+            direct.clip = op.clip;
+            for (const auto& ch : n->Children()) {
+                Node* c = ch.get();
+                if (!c->IsDestroyed() && c->ActiveSelf()) AppendSubtree(c, DrawEmitter::ChildState(*c, direct));
+            }
             return;
         }
         e.w = tw;
@@ -631,50 +969,59 @@ void SdlRenderer::DrawCached(Node* n, const Draw& d) {
     }
     if (e.stamp != sig || e.kx != kx || e.ky != ky || !(e.rect == r)) {
         ++stats.cacheRedraws;
-        ++immediate;  // drawn into the texture now, not kept as ops of the frame
+        ++immediate;  // drawn into the texture now, not kept as primitives of the frame
         SDL_Texture* prevTarget = SDL_GetRenderTarget(ren);
-        const std::vector<SDL_Rect> savedClips = clips;
+        const bool savedClipOn = clipOn, savedEmpty = clipEmpty;
+        const SDL_Rect savedClip = clipRect;
         const int savedW = targetW, savedH = targetH;
-        clips.clear();
         SDL_SetRenderTarget(ren, e.tex);
         SDL_RenderSetClipRect(ren, nullptr);
-        clipEmpty = false;
+        appliedClipOn = false;
+        clipOn = clipEmpty = false;
         SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(ren, 0, 0, 0, 0);
         SDL_RenderClear(ren);
         targetW = tw;
         targetH = th;
-        Draw inner;
-        inner.full = {kx, 0, 0, -ky, -r.x * kx, r.yMax() * ky};
-        inner.size = d.size;
-        inner.rect = r;
-        inner.alpha = 1;
-        WalkChildren(n, inner, true);
+        for (const auto& ch : n->Children()) {
+            Node* c = ch.get();
+            if (c->IsDestroyed() || !c->ActiveSelf()) continue;
+            WalkImmediate(c, DrawEmitter::ChildState(*c, inner));
+        }
         if (!premultipliedTargets) {
             // Drawing onto transparent pixels leaves colour multiplied by alpha; undo it so the
             // ordinary blend composites the texture correctly.
             std::vector<uint32_t> px(static_cast<size_t>(tw) * th);
             if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), tw * 4) == 0) {
+                if (keepCpuPixels) {
+                    CpuPixels& kept = cpuPixels[e.tex];
+                    kept.w = tw;
+                    kept.h = th;
+                    kept.px = px;  // premultiplied, as drawn
+                }
                 Unpremultiply(px.data(), px.size());
                 SDL_UpdateTexture(e.tex, nullptr, px.data(), tw * 4);
             }
         }
         SDL_SetRenderTarget(ren, prevTarget);
+        SDL_RenderSetClipRect(ren, nullptr);
+        appliedClipOn = false;
         --immediate;
         TouchTexture(e.tex);
         targetW = savedW;
         targetH = savedH;
-        clips = savedClips;
-        ApplyClip();
+        clipOn = savedClipOn;
+        clipEmpty = savedEmpty;
+        clipRect = savedClip;
         e.stamp = sig;
         e.kx = kx;
         e.ky = ky;
         e.rect = r;
     }
-    const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(d.alpha, 0.f, 1.f) * 255));
+    const uint8_t a = static_cast<uint8_t>(std::lround(std::clamp(op.color.a, 0.f, 1.f) * 255));
     // A premultiplied texture fades by scaling its colour as well.
     const uint8_t c = premultipliedTargets ? a : 255;
-    CopyQuad(e.tex, nullptr, tw, th, r, d.full, SDL_Color{c, c, c, a});
+    CopyQuad(e.tex, nullptr, tw, th, r, full, SDL_Color{c, c, c, a});
 }
 
 }  // namespace eng

@@ -1,17 +1,19 @@
-// The frame's primitives, what changed since the last frame, and drawing only that.
+// The frame's primitives and drawing only the pixels that changed.
 //
-// Walking the tree records every primitive as an Op (texture and its version, source, destination,
-// tint, blend, clip). Composite hashes them and compares with the last frame's list: an op that
-// appeared, vanished or changed damages the pixels it covers (in both frames); unchanged ops that
-// swapped places damage what they cover too. The damaged rects are merged into a few, each cleared
-// and drawn again from every op that touches it, clipped to it. A hopping token thus costs a few
-// small rects instead of the whole screen; when most of the screen changed, it is drawn whole.
+// The kept frame (SdlRenderer.cpp) knows which primitives appeared, vanished, changed or were drawn
+// in another order, and puts the pixels they cover (in both frames) into the damage. The damaged
+// rects are merged into a few, each cleared and drawn again from every primitive that touches it,
+// clipped to it. A hopping token thus costs a few small rects instead of the whole screen; when
+// most of the screen changed, it is drawn whole.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
+#include "engine/gfx/PixelOps.h"
+#include "engine/gfx/RenderUtil.h"
 #include "engine/gfx/SdlRenderer.h"
 
 namespace eng {
@@ -20,24 +22,6 @@ namespace {
 
 constexpr size_t kMaxDamageRects = 16;
 constexpr double kWholeFrameShare = 0.5;  // damage beyond this share of the target: draw it whole
-
-struct Mix {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    void U(uint64_t v) {
-        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-        h *= 0xff51afd7ed558ccdull;
-    }
-    void F(float v) {
-        uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        U(b);
-    }
-    void R(const SDL_Rect& r) {
-        U(uint64_t(uint32_t(r.x)) << 32 | uint32_t(r.y));
-        U(uint64_t(uint32_t(r.w)) << 32 | uint32_t(r.h));
-    }
-    void C(SDL_Color c) { U(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a); }
-};
 
 long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
 
@@ -120,6 +104,7 @@ SDL_Texture* SdlRenderer::TurnedTexture(SDL_Texture* tex, int texW, int texH, in
     SDL_SetTextureBlendMode(tex, blend);
     SDL_SetTextureColorMod(tex, r, g, b);
     SDL_SetTextureAlphaMod(tex, a);
+    if (ok) KeepTargetPixels(e.tex, texH, texW, false);
     EndTextureTarget(prevTarget);
     if (!ok) return nullptr;
     SDL_SetTextureBlendMode(e.tex, blend);
@@ -137,39 +122,41 @@ SDL_Texture* SdlRenderer::BeginTextureTarget(SDL_Texture* target) {
 
 void SdlRenderer::EndTextureTarget(SDL_Texture* prev) {
     SDL_SetRenderTarget(ren, prev);
-    // Drawing into a cached subtree's texture goes on under its clip; the frame's own ops carry theirs.
-    if (immediate > 0 && !clips.empty()) SDL_RenderSetClipRect(ren, &clips.back());
+    // Drawing into a cached subtree's texture goes on under its clip; the frame's own primitives carry theirs.
+    if (immediate > 0 && appliedClipOn && !clipEmpty) SDL_RenderSetClipRect(ren, &appliedClip);
 }
 
-void SdlRenderer::BeginOps() {
-    ops.clear();
-    opVerts.clear();
-    opIndices.clear();
-}
-
-void SdlRenderer::AddGeometry(Op* op, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
-    op->firstVert = static_cast<uint32_t>(opVerts.size());
-    op->vertCount = static_cast<uint32_t>(v.size());
-    op->firstIndex = static_cast<uint32_t>(opIndices.size());
-    op->indexCount = static_cast<uint32_t>(idx.size());
-    opVerts.insert(opVerts.end(), v.begin(), v.end());
-    opIndices.insert(opIndices.end(), idx.begin(), idx.end());
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (const auto& p : v) {
-        x0 = std::min(x0, p.position.x); x1 = std::max(x1, p.position.x);
-        y0 = std::min(y0, p.position.y); y1 = std::max(y1, p.position.y);
+bool SdlRenderer::Prim::Same(const Prim& o) const {
+    if (kind != o.kind || tex != o.tex || texVersion != o.texVersion || hasSrc != o.hasSrc || hasClip != o.hasClip || flip != o.flip ||
+        blend != o.blend || angle != o.angle || vertCount != o.vertCount)
+        return false;
+    if (hasSrc && !SDL_RectEquals(&src, &o.src)) return false;
+    if (hasClip && !SDL_RectEquals(&clip, &o.clip)) return false;
+    if (dst.x != o.dst.x || dst.y != o.dst.y || dst.w != o.dst.w || dst.h != o.dst.h) return false;
+    if (color.r != o.color.r || color.g != o.color.g || color.b != o.color.b || color.a != o.color.a) return false;
+    for (uint8_t i = 0; i < vertCount; ++i) {
+        const SDL_Vertex &p = verts[i], &q = o.verts[i];
+        if (p.position.x != q.position.x || p.position.y != q.position.y || p.tex_coord.x != q.tex_coord.x ||
+            p.tex_coord.y != q.tex_coord.y || p.color.r != q.color.r || p.color.g != q.color.g || p.color.b != q.color.b ||
+            p.color.a != q.color.a)
+            return false;
     }
-    const size_t vertsBefore = op->firstVert, indicesBefore = op->firstIndex;
-    Emit(*op, SDL_FRect{x0, y0, x1 - x0, y1 - y0});
-    if (immediate > 0) {  // issued already: the frame keeps no copy
-        opVerts.resize(vertsBefore);
-        opIndices.resize(indicesBefore);
-    }
+    return true;
 }
 
-void SdlRenderer::Emit(Op& op, const SDL_FRect& cover) {
-    ++drawCalls;
-    if (immediate > 0) {  // into a cached subtree's texture, with the clip already applied
+void SdlRenderer::Emit(Prim& op, const SDL_FRect& coverIn) {
+    SDL_FRect cover = coverIn;
+    if (op.kind == Prim::Geometry && op.vertCount > 0) {
+        float x0 = op.verts[0].position.x, x1 = x0, y0 = op.verts[0].position.y, y1 = y0;
+        for (uint8_t i = 1; i < op.vertCount; ++i) {
+            const SDL_FPoint& p = op.verts[i].position;
+            x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+        }
+        cover = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (immediate > 0 || !primOut) {  // into a cached subtree's texture, with the clip already applied
+        ++drawCalls;
         Issue(op, nullptr);
         return;
     }
@@ -178,56 +165,111 @@ void SdlRenderer::Emit(Op& op, const SDL_FRect& cover) {
     box.w = static_cast<int>(std::ceil(cover.x + cover.w)) + 1 - box.x;
     box.h = static_cast<int>(std::ceil(cover.y + cover.h)) + 1 - box.y;
     SDL_Rect bounds{0, 0, targetW, targetH};
-    if (!clips.empty()) {
+    if (clipOn) {
         op.hasClip = true;
-        op.clip = clips.back();
-        bounds = op.clip;
+        op.clip = clipRect;
+        bounds = clipRect;
     }
     if (!SDL_IntersectRect(&box, &bounds, &op.box)) return;  // touches no pixel
     op.texVersion = 0;
     if (op.tex)
         if (auto it = texVersions.find(op.tex); it != texVersions.end()) op.texVersion = it->second;
-    Mix m;
-    m.U(op.kind);
-    m.U(reinterpret_cast<uintptr_t>(op.tex));
-    m.U(op.texVersion);
-    if (op.hasSrc) m.R(op.src);
-    m.U(uint64_t(op.hasSrc) | uint64_t(op.hasClip) << 1 | uint64_t(uint32_t(op.flip)) << 2 | uint64_t(uint32_t(op.blend)) << 8);
-    m.F(static_cast<float>(op.angle));
-    m.F(op.dst.x); m.F(op.dst.y); m.F(op.dst.w); m.F(op.dst.h);
-    m.C(op.color);
-    if (op.hasClip) m.R(op.clip);
-    for (uint32_t i = 0; i < op.vertCount; ++i) {
-        const SDL_Vertex& v = opVerts[op.firstVert + i];
-        m.F(v.position.x); m.F(v.position.y); m.F(v.tex_coord.x); m.F(v.tex_coord.y);
-        m.C(v.color);
-    }
-    for (uint32_t i = 0; i < op.indexCount; ++i) m.U(static_cast<uint32_t>(opIndices[op.firstIndex + i]));
-    op.hash = m.h;
-    ops.push_back(op);
+    primOut->push_back(op);
 }
 
-void SdlRenderer::Issue(const Op& op, const SDL_Rect* dmg) {
+void SdlRenderer::FlushSdl() {
+    if (!sdlPending) return;
+    SDL_RenderFlush(ren);
+    sdlPending = false;
+}
+
+void SdlRenderer::KeepPixels(SDL_Texture* tex, const SDL_Surface* s) {
+    if (!keepCpuPixels || !tex || !s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    CpuPixels& c = cpuPixels[tex];
+    c.w = s->w;
+    c.h = s->h;
+    c.px.resize(static_cast<size_t>(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(c.px.data() + static_cast<size_t>(y) * s->w, static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                    static_cast<size_t>(s->w) * 4);
+    Premultiply(c.px.data(), c.px.size());
+}
+
+void SdlRenderer::KeepTargetPixels(SDL_Texture* tex, int w, int h, bool premultipliedAlready) {
+    if (!keepCpuPixels || !tex || w <= 0 || h <= 0) return;
+    CpuPixels& c = cpuPixels[tex];
+    c.w = w;
+    c.h = h;
+    c.px.resize(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, c.px.data(), w * 4) != 0) {
+        cpuPixels.erase(tex);
+        return;
+    }
+    if (!premultipliedAlready) Premultiply(c.px.data(), c.px.size());
+}
+
+bool SdlRenderer::IssueDirect(const Prim& op, const SDL_Rect& rect) {
+    if (op.kind != Prim::Copy && op.kind != Prim::Fill) return false;
+    if (op.blend != SDL_BLENDMODE_NONE && op.blend != SDL_BLENDMODE_BLEND) return false;
+    SDL_Rect area = rect;
+    if (op.hasClip && !SDL_IntersectRect(&op.clip, &rect, &area)) return true;
+    const SDL_Rect dst{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y), static_cast<int>(op.dst.w), static_cast<int>(op.dst.h)};
+    if (float(dst.x) != op.dst.x || float(dst.y) != op.dst.y || float(dst.w) != op.dst.w || float(dst.h) != op.dst.h) return false;
+    const CpuPixels* src = nullptr;
+    if (op.kind == Prim::Copy) {
+        if (op.drawWhole || op.color.r != 255 || op.color.g != 255 || op.color.b != 255) return false;
+        auto it = cpuPixels.find(op.tex);
+        if (it == cpuPixels.end()) return false;
+        src = &it->second;
+        const int sw = op.hasSrc ? op.src.w : src->w, sh = op.hasSrc ? op.src.h : src->h;
+        if (sw != dst.w || sh != dst.h) return false;
+        if (op.hasSrc && (op.src.x < 0 || op.src.y < 0 || op.src.x + op.src.w > src->w || op.src.y + op.src.h > src->h)) return false;
+    }
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&dst, &area, &part)) return true;
+    const SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&part, &bounds, &part)) return true;
+    FlushSdl();
+    PixelSpan target{static_cast<uint32_t*>(surface->pixels) + static_cast<ptrdiff_t>(part.y) * (surface->pitch / 4) + part.x, surface->pitch / 4};
+    if (op.kind == Prim::Fill) {
+        const SDL_Color c = op.color;
+        uint32_t colour = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        if (op.blend == SDL_BLENDMODE_BLEND) Premultiply(&colour, 1);
+        else colour |= 0xff000000u;  // written as is; the frame is opaque
+        FillPremultiplied(target, colour, part.w, part.h);
+    } else {
+        const int sx = (op.hasSrc ? op.src.x : 0) + part.x - dst.x, sy = (op.hasSrc ? op.src.y : 0) + part.y - dst.y;
+        const uint32_t* from = src->px.data() + static_cast<ptrdiff_t>(sy) * src->w + sx;
+        if (op.blend == SDL_BLENDMODE_NONE && op.color.a == 255) CopyPixels(target, from, src->w, part.w, part.h);
+        else BlendPremultiplied(target, from, src->w, part.w, part.h, op.color.a);
+    }
+    ++stats.lastIssued;
+    return true;
+}
+
+void SdlRenderer::Issue(const Prim& op, const SDL_Rect* dmg) {
+    if (dmg && directTarget && IssueDirect(op, *dmg)) return;
+    sdlPending = true;
     if (dmg) {
         SDL_Rect clip = *dmg;
         if (op.hasClip && !SDL_IntersectRect(&op.clip, dmg, &clip)) return;
         SDL_RenderSetClipRect(ren, &clip);
     }
     switch (op.kind) {
-        case Op::Copy:
-        case Op::CopyEx:
+        case Prim::Copy:
+        case Prim::CopyEx:
             SDL_SetTextureColorMod(op.tex, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.tex, op.color.a);
             SDL_SetTextureBlendMode(op.tex, op.blend);
-            if (op.kind == Op::Copy) SDL_RenderCopyF(ren, op.tex, op.hasSrc ? &op.src : nullptr, &op.dst);
+            if (op.kind == Prim::Copy) SDL_RenderCopyF(ren, op.tex, op.hasSrc ? &op.src : nullptr, &op.dst);
             else SDL_RenderCopyExF(ren, op.tex, op.hasSrc ? &op.src : nullptr, &op.dst, op.angle, nullptr, static_cast<SDL_RendererFlip>(op.flip));
             break;
-        case Op::Fill:
+        case Prim::Fill:
             SDL_SetRenderDrawBlendMode(ren, op.blend);
             SDL_SetRenderDrawColor(ren, op.color.r, op.color.g, op.color.b, op.color.a);
             SDL_RenderFillRectF(ren, &op.dst);
             break;
-        case Op::Geometry:
+        case Prim::Geometry: {
             if (op.tex) {
                 SDL_SetTextureColorMod(op.tex, 255, 255, 255);
                 SDL_SetTextureAlphaMod(op.tex, 255);
@@ -235,95 +277,85 @@ void SdlRenderer::Issue(const Op& op, const SDL_Rect* dmg) {
             } else {
                 SDL_SetRenderDrawBlendMode(ren, op.blend);
             }
-            SDL_RenderGeometry(ren, op.tex, opVerts.data() + op.firstVert, static_cast<int>(op.vertCount), opIndices.data() + op.firstIndex,
-                               static_cast<int>(op.indexCount));
+            // A fan around the first vertex.
+            static const int kFan[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
+            const int tris = op.vertCount >= 3 ? op.vertCount - 2 : 0;
+            SDL_RenderGeometry(ren, op.tex, op.verts, op.vertCount, kFan, tris * 3);
             break;
+        }
     }
     ++stats.lastIssued;
 }
 
-void SdlRenderer::KeepCommon(const std::vector<OpTrace>& these, const std::vector<OpTrace>& others, std::vector<size_t>& kept) {
-    opCounts.clear();
-    for (const OpTrace& o : others) ++opCounts[o.hash];
-    kept.reserve(these.size());
-    for (size_t i = 0; i < these.size(); ++i) {
-        auto it = opCounts.find(these[i].hash);
-        if (it != opCounts.end() && it->second > 0) {
-            --it->second;
-            kept.push_back(i);
-        } else {
-            damage.push_back(these[i].box);
-        }
-    }
-}
-
-void SdlRenderer::Composite() {
+bool SdlRenderer::Composite(bool wholeTarget) {
     stats.lastIssued = 0;
     stats.lastDamagedPixels = 0;
     const SDL_Rect whole{0, 0, targetW, targetH};
-    damage.clear();
-    std::vector<OpTrace> frameOps;
-    frameOps.reserve(ops.size());
-    for (const Op& o : ops) frameOps.push_back({o.hash, o.box});
-    // Only a target that keeps its pixels can be drawn in part.
-    bool drawWhole = fullRedraw || (!surface && !canvas);
-    if (!drawWhole) {
-        // Ops of one frame not in the other damage their pixels.
-        std::vector<size_t> keptNew, keptOld;  // indices of those in both frames, in order
-        KeepCommon(frameOps, prevOps, keptNew);
-        KeepCommon(prevOps, frameOps, keptOld);
-        // Unchanged ops whose order changed: everything between the first and the last difference.
-        size_t lo = 0, hi = keptNew.size();
-        while (lo < hi && frameOps[keptNew[lo]].hash == prevOps[keptOld[lo]].hash) ++lo;
-        while (hi > lo && frameOps[keptNew[hi - 1]].hash == prevOps[keptOld[hi - 1]].hash) --hi;
-        for (size_t i = lo; i < hi; ++i) damage.push_back(ops[keptNew[i]].box);
-        if (!damage.empty()) {
-            MergeRects(damage);
-            // A damaged rect that cuts through a copy drawn only whole grows to take all of it.
-            for (bool grew = true; grew;) {
-                grew = false;
-                for (SDL_Rect& d : damage)
-                    for (const Op& o : ops)
-                        if (o.drawWhole && Overlaps(o.box, d) && !Contains(d, o.box)) {
-                            d = Union(d, o.box);
-                            grew = true;
-                        }
-                if (grew) MergeRects(damage);
-            }
-            long long area = 0;
-            for (SDL_Rect& r : damage) {
-                SDL_Rect c;
-                r = SDL_IntersectRect(&r, &whole, &c) ? c : SDL_Rect{0, 0, 0, 0};
-                area += Area(r);
-            }
-            if (area > static_cast<long long>(kWholeFrameShare * static_cast<double>(Area(whole)))) drawWhole = true;
+    bool drawWhole = wholeTarget;
+    if (!drawWhole && !damage.empty()) {
+        MergeRects(damage);
+        // A damaged rect that cuts through a copy drawn only whole grows to take all of it.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (SDL_Rect& d : damage)
+                for (uint32_t i : wholeOnly)
+                    if (Overlaps(boxes[i], d) && !Contains(d, boxes[i])) {
+                        d = Union(d, boxes[i]);
+                        grew = true;
+                    }
+            if (grew) MergeRects(damage);
         }
+        long long area = 0;
+        for (SDL_Rect& r : damage) {
+            SDL_Rect c;
+            r = SDL_IntersectRect(&r, &whole, &c) ? c : SDL_Rect{0, 0, 0, 0};
+            area += Area(r);
+        }
+        if (area > static_cast<long long>(kWholeFrameShare * static_cast<double>(Area(whole)))) drawWhole = true;
+        damage.erase(std::remove_if(damage.begin(), damage.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }), damage.end());
     }
-    if (drawWhole) {
-        damage.assign(1, whole);
-    }
-    // A first op that paints the whole target opaquely makes clearing needless.
+    if (drawWhole) damage.assign(1, whole);
+    fullRedraw = false;
+    sdlPending = true;  // textures drawn while the frame was made
+    if (damage.empty()) return false;
+    // A first primitive that paints the whole target opaquely makes clearing needless.
     bool covered = false;
-    if (!ops.empty()) {
-        const Op& o = ops[0];
-        covered = (o.kind == Op::Copy || o.kind == Op::Fill) && !o.hasClip && o.blend == SDL_BLENDMODE_NONE && o.color.a == 255 &&
+    if (!prims.empty()) {
+        const Prim& o = prims[0];
+        covered = (o.kind == Prim::Copy || o.kind == Prim::Fill) && !o.hasClip && o.blend == SDL_BLENDMODE_NONE && o.color.a == 255 &&
                   o.dst.x <= 0 && o.dst.y <= 0 && o.dst.x + o.dst.w >= targetW && o.dst.y + o.dst.h >= targetH;
     }
+    // A surface in memory of 32-bit pixels, drawn into unscaled: plain copies and fills go straight in.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(ren, &lw, &lh);
+    directTarget = keepCpuPixels && surface && !canvas && lw == 0 && !SDL_MUSTLOCK(surface) && surface->format->BytesPerPixel == 4 &&
+                   (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888);
     for (const SDL_Rect& d : damage) {
-        if (d.w <= 0 || d.h <= 0) continue;
         stats.lastDamagedPixels += static_cast<long>(Area(d));
         SDL_RenderSetClipRect(ren, &d);
         if (!covered) {
-            SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-            SDL_RenderFillRect(ren, &d);
+            if (directTarget) {
+                Prim clear;
+                clear.kind = Prim::Fill;
+                clear.blend = SDL_BLENDMODE_NONE;
+                clear.color = {0, 0, 0, 255};
+                clear.dst = {float(d.x), float(d.y), float(d.w), float(d.h)};
+                IssueDirect(clear, d);
+                --stats.lastIssued;
+            } else {
+                SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+                SDL_RenderFillRect(ren, &d);
+                sdlPending = true;
+            }
         }
-        for (const Op& o : ops)
-            if (Overlaps(o.box, d)) Issue(o, &d);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (Overlaps(boxes[i], d)) Issue(prims[i], &d);
     }
     SDL_RenderSetClipRect(ren, nullptr);
-    prevOps = std::move(frameOps);
-    fullRedraw = false;
+    FlushSdl();
+    directTarget = false;
+    return true;
 }
 
 }  // namespace eng

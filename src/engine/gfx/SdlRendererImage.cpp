@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/gfx/RenderUtil.h"
 #include "engine/gfx/SdlRenderer.h"
-#include "engine/ui/Image.h"
 
 namespace eng {
 
@@ -73,6 +73,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w,
     e.h = argb->h;
     e.opaque = IsOpaque(argb);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(ren, argb);
+    KeepPixels(tex, argb);
     SDL_FreeSurface(argb);
     if (!tex) {
         LOG_ERROR("Renderer: cannot make a texture for sprite " << s.name << ": " << SDL_GetError());
@@ -118,6 +119,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SlicedTexture(const Sprite& s, const 
             if (dst.w > 0 && dst.h > 0 && src.w > 0 && src.h > 0) SDL_RenderCopy(ren, raster.tex, &src, &dst);
         }
     SDL_SetTextureBlendMode(raster.tex, SDL_BLENDMODE_BLEND);
+    KeepTargetPixels(tex, w, h, false);
     EndTextureTarget(prevTarget);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -133,10 +135,11 @@ const SdlRenderer::SpriteTex* SdlRenderer::SlicedTexture(const Sprite& s, const 
 
 void SdlRenderer::TrimSpriteCache() {
     if (spriteBytes <= spriteCacheCap) return;
-    // Least recently drawn first, never one drawn in this frame.
+    // Least recently drawn first, never one drawn in this frame or shown by the kept frame.
+    CollectLiveTextures();
     std::vector<std::pair<uint64_t, SpriteKey>> order;  // lastFrame, key
     for (auto& [k, e] : sprites)
-        if (e.lastFrame < frame) order.emplace_back(e.lastFrame, k);
+        if (e.lastFrame < frame && !IsLive(e.tex)) order.emplace_back(e.lastFrame, k);
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [last, k] : order) {
         if (spriteBytes <= spriteCacheCap * 3 / 4) break;
@@ -148,20 +151,25 @@ void SdlRenderer::TrimSpriteCache() {
     }
 }
 
-void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
-    const bool grey = img.GetMaterial() == Image::Material::Greyscale;
-    const Color colour = grey ? GreyOf(img.Colour()) : img.Colour();
-    const SDL_Color tint = ToSdl(colour, d.alpha);
+void SdlRenderer::DrawPicture(const DrawOp& op) {
+    const Rect r = op.rect;
+    if (op.kind == DrawOp::Kind::Rect) {
+        if (r.w > 0 && r.h > 0) FillQuad(r, op.transform, ToSdl(op.color));
+        return;
+    }
+    const Affine& full = op.transform;
+    const bool grey = op.greyscale;
+    const Color colour = grey ? GreyOf(op.color) : op.color;
+    const SDL_Color tint = ToSdl(colour);
     if (tint.a == 0) return;
     // Software blits are several times slower with colour modulation: there the tint goes into the
     // raster (one per colour in use) and only the alpha is modulated.
     const uint32_t bake = software ? (uint32_t(tint.r) << 16 | uint32_t(tint.g) << 8 | tint.b) : 0xFFFFFFu;
     const SDL_Color texTint = software ? SDL_Color{255, 255, 255, tint.a} : tint;
-    const Sprite* sprite = img.GetSprite().get();
-    const Rect r = img.DrawRectIn(d.rect);
+    const Sprite* sprite = op.sprite;
     if (r.w <= 0 || r.h <= 0) return;
-    const float px = QuantisedPixelScale(std::hypot(d.full.a, d.full.b));  // pixels per local unit
-    const float py = QuantisedPixelScale(std::hypot(d.full.c, d.full.d));
+    const float px = QuantisedPixelScale(std::hypot(full.a, full.b));  // pixels per local unit
+    const float py = QuantisedPixelScale(std::hypot(full.c, full.d));
     if (px <= 0 || py <= 0) return;
 
     // A sprite that cannot be drawn shows as magenta; no sprite at all is a plain rect of the colour.
@@ -169,23 +177,23 @@ void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
     SDL_Color solid = tint;
     if (sprite && (sprite->placeholder || sprite->rasterFailed)) solid = SDL_Color{255, 0, 255, tint.a};
 
-    Image::Type type = img.type();
-    if (type == Image::Type::Sliced && (!sprite || !sprite->HasBorder())) type = Image::Type::Simple;
-    if (type == Image::Type::Filled && img.FillAmount() >= 1) type = Image::Type::Simple;
+    PictureType type = op.type;
+    if (type == PictureType::Sliced && (!sprite || !sprite->HasBorder())) type = PictureType::Simple;
+    if (type == PictureType::Filled && op.fillAmount >= 1) type = PictureType::Simple;
 
     switch (type) {
-        case Image::Type::Simple: {
+        case PictureType::Simple: {
             if (sprite) t = SpriteTexture(*sprite, RasterSide(r.w, px), RasterSide(r.h, py), grey, bake);
             if (sprite && !t) solid = SDL_Color{255, 0, 255, tint.a};
-            if (t) CopyQuad(t->tex, nullptr, t->w, t->h, r, d.full, texTint, t->opaque);
-            else FillQuad(r, d.full, solid);
+            if (t) CopyQuad(t->tex, nullptr, t->w, t->h, r, full, texTint, t->opaque);
+            else FillQuad(r, full, solid);
             return;
         }
-        case Image::Type::Sliced: {
-            const float m = img.pixelsPerUnitMultiplier > 0 ? img.pixelsPerUnitMultiplier : 1;
+        case PictureType::Sliced: {
+            const float m = op.borderScale > 0 ? op.borderScale : 1;
             const Vec2 n = sprite->nativeSize;
             t = SpriteTexture(*sprite, RasterSide(n.x * m, px), RasterSide(n.y * m, py), grey, bake);
-            if (!t) { FillQuad(r, d.full, SDL_Color{255, 0, 255, tint.a}); return; }
+            if (!t) { FillQuad(r, full, SDL_Color{255, 0, 255, tint.a}); return; }
             float L = sprite->border[0] * m, B = sprite->border[1] * m, R = sprite->border[2] * m, T = sprite->border[3] * m;
             if (L + R > r.w) { const float f = r.w / (L + R); L *= f; R *= f; }
             if (B + T > r.h) { const float f = r.h / (B + T); B *= f; T *= f; }
@@ -200,7 +208,7 @@ void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
                                   static_cast<int>(std::lround(R * px)), static_cast<int>(std::lround(T * py))};
             const int texEdges[4] = {tl, tb, tr, tt};
             if (const SpriteTex* c = SlicedTexture(*sprite, *t, ow, oh, edges, texEdges, grey, bake)) {
-                CopyQuad(c->tex, nullptr, c->w, c->h, r, d.full, texTint, c->opaque);
+                CopyQuad(c->tex, nullptr, c->w, c->h, r, full, texTint, c->opaque);
                 return;
             }
             const float xs[4] = {r.x, r.x + L, r.xMax() - R, r.xMax()};
@@ -212,18 +220,18 @@ void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
                     const Rect piece{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
                     const SDL_Rect src{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
                     if (piece.w <= 0 || piece.h <= 0 || src.w <= 0 || src.h <= 0) continue;
-                    CopyQuad(t->tex, &src, t->w, t->h, piece, d.full, texTint, t->opaque);
+                    CopyQuad(t->tex, &src, t->w, t->h, piece, full, texTint, t->opaque);
                 }
             return;
         }
-        case Image::Type::Tiled: {
-            Vec2 tile = img.tileSize;
+        case PictureType::Tiled: {
+            Vec2 tile = op.tileSize;
             if (sprite && (tile.x <= 0 || tile.y <= 0)) tile = sprite->nativeSize;
-            if (!sprite || tile.x <= 0 || tile.y <= 0) { FillQuad(r, d.full, solid); return; }
+            if (!sprite || tile.x <= 0 || tile.y <= 0) { FillQuad(r, full, solid); return; }
             const float nx = std::ceil(r.w / tile.x), ny = std::ceil(r.h / tile.y);
             if (nx * ny > 4096) tile = {r.w / 64, r.h / 64};  // absurdly many tiles: fewer, larger ones
             t = SpriteTexture(*sprite, RasterSide(tile.x, px), RasterSide(tile.y, py), grey, bake);
-            if (!t) { FillQuad(r, d.full, SDL_Color{255, 0, 255, tint.a}); return; }
+            if (!t) { FillQuad(r, full, SDL_Color{255, 0, 255, tint.a}); return; }
             // Tiles run from the bottom-left corner; the last column and row are cut.
             for (float y = r.y; y < r.yMax() - 1e-3f; y += tile.y) {
                 const float h = std::min(tile.y, r.yMax() - y);
@@ -232,53 +240,57 @@ void SdlRenderer::DrawImage(const Image& img, const Draw& d) {
                     const float w = std::min(tile.x, r.xMax() - x);
                     const int sw = std::max(1, static_cast<int>(std::lround(t->w * w / tile.x)));
                     const SDL_Rect src{0, t->h - sh, sw, sh};
-                    CopyQuad(t->tex, &src, t->w, t->h, Rect{x, y, w, h}, d.full, texTint, t->opaque);
+                    CopyQuad(t->tex, &src, t->w, t->h, Rect{x, y, w, h}, full, texTint, t->opaque);
                 }
             }
             return;
         }
-        case Image::Type::Filled: {
-            const float f = Mathf::Clamp01(img.FillAmount());
+        case PictureType::Filled: {
+            const float f = Mathf::Clamp01(op.fillAmount);
             if (f <= 0) return;
             if (sprite) t = SpriteTexture(*sprite, RasterSide(r.w, px), RasterSide(r.h, py), grey, bake);
             if (sprite && !t) solid = SDL_Color{255, 0, 255, tint.a};
             const int tw = t ? t->w : 1, th = t ? t->h : 1;
-            const Image::FillMethod method = img.fillMethod();
-            if (method == Image::FillMethod::Horizontal || method == Image::FillMethod::Vertical) {
+            const PictureFill method = op.fill;
+            if (method == PictureFill::Horizontal || method == PictureFill::Vertical) {
                 Rect part = r;
                 SDL_Rect src{0, 0, tw, th};
-                if (method == Image::FillMethod::Horizontal) {
+                if (method == PictureFill::Horizontal) {
                     part.w = r.w * f;
                     src.w = std::max(1, static_cast<int>(std::lround(tw * f)));
-                    if (img.fillOrigin == 1) { part.x = r.xMax() - part.w; src.x = tw - src.w; }
+                    if (op.fillOrigin == 1) { part.x = r.xMax() - part.w; src.x = tw - src.w; }
                 } else {
                     part.h = r.h * f;
                     src.h = std::max(1, static_cast<int>(std::lround(th * f)));
-                    if (img.fillOrigin == 1) part.y = r.yMax() - part.h;  // from the top
+                    if (op.fillOrigin == 1) part.y = r.yMax() - part.h;  // from the top
                     else src.y = th - src.h;                              // from the bottom
                 }
-                if (t) CopyQuad(t->tex, &src, tw, th, part, d.full, texTint, t->opaque);
-                else FillQuad(part, d.full, solid);
+                if (t) CopyQuad(t->tex, &src, tw, th, part, full, texTint, t->opaque);
+                else FillQuad(part, full, solid);
                 return;
             }
             // Radial: a fan from the centre, sweeping from the origin side.
             static const float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left
-            const float start = startDeg[std::clamp(img.fillOrigin, 0, 3)];
-            const float dir = img.fillClockwise ? -1.f : 1.f;
+            const float start = startDeg[std::clamp(static_cast<int>(op.fillOrigin), 0, 3)];
+            const float dir = op.fillClockwise ? -1.f : 1.f;
             const float sweep = f * 360.f;
-            std::vector<float> deltas{0};
+            float deltas[6] = {0};
+            size_t nd = 1;
             const float c1 = std::atan2(r.h, r.w) * 180.f / Mathf::PI;
             for (float corner : {c1, 180 - c1, 180 + c1, 360 - c1}) {
                 float delta = std::fmod((corner - start) * dir + 720.f, 360.f);
-                if (delta > 1e-3f && delta < sweep - 1e-3f) deltas.push_back(delta);
+                if (delta > 1e-3f && delta < sweep - 1e-3f) deltas[nd++] = delta;
             }
-            std::sort(deltas.begin(), deltas.end());
-            deltas.push_back(sweep);
-            std::vector<Vec2> pts{r.Center()};
-            for (float dl : deltas) pts.push_back(EdgePoint(r, start + dir * dl));
-            std::vector<SDL_FPoint> uvs;
-            for (auto& p : pts) uvs.push_back({(p.x - r.x) / r.w, 1 - (p.y - r.y) / r.h});
-            Fan(t ? t->tex : nullptr, pts, uvs, d.full, t ? texTint : solid);
+            for (size_t i = 1; i < nd; ++i)  // a handful: insertion sort
+                for (size_t j = i; j > 0 && deltas[j - 1] > deltas[j]; --j) std::swap(deltas[j - 1], deltas[j]);
+            deltas[nd++] = sweep;
+            Vec2 pts[8];
+            SDL_FPoint uvs[8];
+            size_t np = 0;
+            pts[np++] = r.Center();
+            for (size_t i = 0; i < nd; ++i) pts[np++] = EdgePoint(r, start + dir * deltas[i]);
+            for (size_t i = 0; i < np; ++i) uvs[i] = {(pts[i].x - r.x) / r.w, 1 - (pts[i].y - r.y) / r.h};
+            Fan(t ? t->tex : nullptr, pts, uvs, np, full, t ? texTint : solid);
             return;
         }
     }

@@ -13,22 +13,19 @@
 #include "engine/gfx/RenderUtil.h"
 #include "engine/gfx/SdlRenderer.h"
 #include "engine/gfx/TextLayout.h"
-#include "engine/ui/Label.h"
 
 namespace eng {
 
 namespace {
 
-uint64_t LabelKey(const Label& l) { return (static_cast<uint64_t>(l.SlotIndex()) << 32) | l.Generation(); }
-
-// Everything the picture of a label depends on (its alpha is applied when drawing).
-std::string TextKey(const Label& l, const Rect& r, float ppu) {
-    const Color c = l.Colour(), o = l.outlineColor;
+// Everything the picture of a text depends on (its alpha is applied when drawing).
+std::string TextKey(const TextDraw& l, const Rect& r, float ppu) {
+    const Color c = l.color, o = l.outlineColor;
     char buf[320];
-    std::snprintf(buf, sizeof buf, "|%g|%d|%d|%d|%d|%d|%g|%g|%g,%g,%g|%g,%g,%g,%g|%g|%g,%g|%g|%d", l.FontSize(), l.Bold(),
-                  static_cast<int>(l.Alignment()), l.Wrap(), l.RichText(), l.autoSize, l.minFontSize, l.lineSpacing, c.r, c.g,
-                  c.b, o.r, o.g, o.b, o.a, l.outlineWidth, r.w, r.h, ppu, l.VisibleCharacters());
-    return l.Text() + buf;
+    std::snprintf(buf, sizeof buf, "|%g|%d|%d|%d|%d|%d|%g|%g|%g,%g,%g|%g,%g,%g,%g|%g|%g,%g|%g|%d", l.fontSize, l.bold, l.align, l.wrap,
+                  l.rich, l.autoSize, l.minFontSize, l.lineSpacing, c.r, c.g, c.b, o.r, o.g, o.b, o.a, l.outlineWidth, r.w, r.h, ppu,
+                  l.visibleCharacters);
+    return l.text + buf;
 }
 
 SDL_Surface* RenderRun(const TextSegment& s, const std::string& text, Color colour) {
@@ -44,17 +41,16 @@ SDL_Surface* RenderRun(const TextSegment& s, const std::string& text, Color colo
 
 }  // namespace
 
-void SdlRenderer::DrawLabel(const Label& label, const Draw& d) {
-    if (label.Text().empty()) return;
-    const float alpha = label.Colour().a * d.alpha;
+void SdlRenderer::DrawText(const DrawOp& op, const TextDraw& label) {
+    if (label.text.empty()) return;
+    const float alpha = op.color.a;
     if (alpha <= 0) return;
     const float ppu = Screen::scale;
-    TextTex& e = texts[LabelKey(label)];
+    TextTex& e = texts[op.owner];
     e.lastFrame = frame;
-    const Node* node = label.GetNode();
-    const bool sameFrame = e.nodeStamp == node->SubtreeStamp() && e.rect == d.rect && e.scale == ppu && !e.key.empty();
-    if (!sameFrame) {
-        std::string key = TextKey(label, d.rect, ppu);
+    const Node* node = op.node;
+    {
+        std::string key = TextKey(label, op.rect, ppu);
         if (key != e.key) {
             if (e.tex) {
                 ForgetTexture(e.tex);
@@ -63,21 +59,21 @@ void SdlRenderer::DrawLabel(const Label& label, const Draw& d) {
             e.tex = nullptr;
             e.key = std::move(key);
             TextLayoutParams p;
-            p.text = label.Text();
-            p.rich = label.RichText();
-            p.color = label.Colour().WithAlpha(1);
-            p.fontSize = label.FontSize();
-            p.bold = label.Bold();
+            p.text = label.text;
+            p.rich = label.rich;
+            p.color = label.color.WithAlpha(1);
+            p.fontSize = label.fontSize;
+            p.bold = label.bold;
             p.pixelsPerUnit = ppu;
-            p.boxWidth = d.rect.w * ppu;
-            p.boxHeight = d.rect.h * ppu;
-            p.wrap = label.Wrap();
+            p.boxWidth = op.rect.w * ppu;
+            p.boxHeight = op.rect.h * ppu;
+            p.wrap = label.wrap;
             p.autoSize = label.autoSize;
             p.minFontSize = label.minFontSize;
             p.lineSpacing = label.lineSpacing;
-            p.align = static_cast<int>(label.Alignment());
+            p.align = label.align;
             const TextLayout layout = TextLayout::Build(p);
-            const int visible = label.VisibleCharacters() < 0 ? INT_MAX : label.VisibleCharacters();
+            const int visible = label.visibleCharacters < 0 ? INT_MAX : label.visibleCharacters;
             const bool outline = label.outlineWidth > 0 && label.outlineColor.a > 0;
             const int pad = outline ? std::max(1, static_cast<int>(std::lround(label.outlineWidth * ppu))) : 0;
 
@@ -111,6 +107,7 @@ void SdlRenderer::DrawLabel(const Label& label, const Draw& d) {
                     for (auto& pc : pieces) BlendOver(canvas, pc.text, pc.x - x0, pc.y - y0);
                     e.tex = SDL_CreateTextureFromSurface(ren, canvas);
                     if (e.tex) {
+                        KeepPixels(e.tex, canvas);
                         TouchTexture(e.tex);
                         SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
                         SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
@@ -130,14 +127,11 @@ void SdlRenderer::DrawLabel(const Label& label, const Draw& d) {
                 if (pc.edge) SDL_FreeSurface(pc.edge);
             }
         }
-        e.nodeStamp = node->SubtreeStamp();
-        e.rect = d.rect;
-        e.scale = ppu;
     }
     if (!e.tex) return;
-    const Rect& r = d.rect;
+    const Rect& r = op.rect;
     const Rect local{r.x + e.ox / e.ppu, r.yMax() - (e.oy + e.h) / e.ppu, e.w / e.ppu, e.h / e.ppu};
-    CopyQuad(e.tex, nullptr, e.w, e.h, local, d.full, ToSdl(Color::White(), alpha));
+    CopyQuad(e.tex, nullptr, e.w, e.h, local, op.transform, ToSdl(Color::White(), alpha));
 }
 
 }  // namespace eng

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/gfx/FontCache.h"
-#include "engine/ui/Label.h"
+#include "engine/gfx/RichText.h"
 
 namespace eng {
 

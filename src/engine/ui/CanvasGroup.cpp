@@ -1,8 +1,13 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/core/Node.h"
+#include "engine/gfx/DrawEmitter.h"
 
 namespace eng {
+
+void CanvasGroup::EmitScope(DrawEmitter& out) const { out.MultiplyAlpha(alpha, ignoreParentGroups); }
+
+void RectMask::EmitScope(DrawEmitter& out) const { out.ClipToNode(); }
 
 float CanvasGroup::EffectiveAlpha(const Node* n) {
     float a = 1;

@@ -3,10 +3,11 @@
 // off makes buttons and other controls below ignore the pointer, blocksRaycasts off lets the pointer
 // pass through the whole subtree to what lies beneath.
 #include "engine/core/Component.h"
+#include "engine/gfx/Drawable.h"
 
 namespace eng {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public Drawable {
     ENG_CLASS(CanvasGroup, Component)
 public:
     float Alpha() const { return alpha; }
@@ -22,13 +23,17 @@ public:
     // False when any group above (or on) n does not block raycasts.
     static bool EffectiveBlocksRaycasts(const class Node* n);
 
+    void EmitScope(DrawEmitter& out) const override;
+
 private:
     float alpha = 1;
 };
 
 // Clips the drawing and the pointer hits of its subtree to the node's rect (axis-aligned).
-class RectMask : public Component {
+class RectMask : public Component, public Drawable {
     ENG_CLASS(RectMask, Component)
+public:
+    void EmitScope(DrawEmitter& out) const override;
 };
 
 }  // namespace eng

@@ -1,11 +1,13 @@
 #pragma once
-// Base of everything that draws (Image, Label) and of what pointer raycasts hit.
+// Base of everything that draws (Image, Label) and of what pointer raycasts hit. Each emits its
+// own draw ops (Drawable::EmitDraw).
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
+#include "engine/gfx/Drawable.h"
 
 namespace eng {
 
-class Graphic : public Component {
+class Graphic : public Component, public Drawable {
     ENG_CLASS(Graphic, Component)
 public:
     Color Colour() const { return color; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "engine/gfx/DrawEmitter.h"
 
 namespace eng {
 
@@ -40,6 +41,33 @@ Rect Image::DrawRectIn(const Rect& r) const {
         out.x = r.x + (r.w - out.w) / 2;
     }
     return out;
+}
+
+void Image::EmitDraw(DrawEmitter& out) const {
+    const Rect r = DrawRectIn(out.State().rect);
+    if (r.w <= 0 || r.h <= 0) return;
+    const uint64_t owner = DrawEmitter::KeyOf(*this);
+    const bool grey = material == Material::Greyscale;
+    if (!sprite && imageType != Type::Filled) {
+        Color c = color;
+        if (grey) {
+            const float l = c.r * 0.299f + c.g * 0.587f + c.b * 0.114f;
+            c = {l, l, l, c.a};
+        }
+        out.AddRect(r, c, owner);
+        return;
+    }
+    DrawOp& op = out.AddPicture(sprite.get(), color, r, owner);
+    op.greyscale = grey;
+    op.type = static_cast<PictureType>(imageType);
+    op.fill = method == FillMethod::Horizontal ? PictureFill::Horizontal
+              : method == FillMethod::Vertical ? PictureFill::Vertical
+                                               : PictureFill::Radial360;
+    op.fillOrigin = static_cast<int8_t>(std::clamp(fillOrigin, 0, 3));
+    op.fillClockwise = fillClockwise;
+    op.fillAmount = fillAmount;
+    op.tileSize = tileSize;
+    op.borderScale = pixelsPerUnitMultiplier;
 }
 
 Rect Image::DrawRect() const { return DrawRectIn(GetNode() ? GetNode()->LocalRect() : Rect{}); }

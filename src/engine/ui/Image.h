@@ -43,6 +43,8 @@ public:
     // The same for a given node rect (the renderer passes the rect it computed).
     Rect DrawRectIn(const Rect& nodeRect) const;
 
+    void EmitDraw(DrawEmitter& out) const override;
+
 private:
     SpritePtr sprite;
     Type imageType = Type::Simple;

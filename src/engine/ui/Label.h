@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/RichText.h"  // RichRun, ParseRichText: the markup Label reads
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -54,6 +55,8 @@ public:
     TextLayout Layout() const;
     TextLayout LayoutInBox(float width, float height) const;  // reference pixels
 
+    void EmitDraw(DrawEmitter& out) const override;
+
 private:
     std::string text;
     float fontSize = 32;
@@ -63,15 +66,5 @@ private:
     bool richText = true;
     int visibleCharacters = -1;
 };
-
-// The rich-text parser, usable on its own.
-struct RichRun {
-    std::string text;   // UTF-8
-    Color color;
-    float size;
-    bool bold;
-    bool hasColor = false;  // the run sets its own colour (else the label's)
-};
-std::vector<RichRun> ParseRichText(const std::string& text, Color baseColor, float baseSize, bool baseBold);
 
 }  // namespace eng
