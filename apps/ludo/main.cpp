@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/Platform.h"
 #include "match/MatchSimulation.h"
 
 #include <iostream>
@@ -25,6 +26,7 @@ const char* kUsage =
     "                          otherwise how long to run before exiting\n"
     "  --scene NAME            start in this scene\n"
     "  --speed X               run time X times faster (demos, simulation)\n"
+    "  --debug-log             print the debug lines (first frame time, frame counts at exit)\n"
     "  --simulate ludo [--seats N] [--matches M] [--seed S]\n"
     "                          play M bot-only matches headless and print the results\n"
     "  --help                  show this help\n";
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
             return match::RunSimulation(so, std::cout);
         }
         else if (a == "--headless") o.headless = true;
+        else if (a == "--debug-log") o.debugLog = true;
         else if (a == "--data-dir") { const char* v = value(); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
         else if (a == "--scene") { const char* v = value(); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
         else if (a == "--screenshot") { const char* v = value(); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }
@@ -103,14 +106,9 @@ int main(int argc, char** argv) {
 
     if (!o.screenshotPath.empty()) o.runFor = 0;
     const bool wantWindow = !o.headless && o.screenshotPath.empty();
-    if (wantWindow) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
-            std::fprintf(stderr, "ludo: no display found; use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n");
-            return 1;
-        }
+    if (wantWindow && !eng::Platform::HasDisplay()) {
+        std::fprintf(stderr, "ludo: no display found; use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n");
+        return 1;
     }
 
     if (o.assetsDir.empty()) o.assetsDir = eng::Assets::FindDefaultRoot(argv[0]);

@@ -16,6 +16,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/WidgetTweens.h"
 
 using namespace eng;
 
