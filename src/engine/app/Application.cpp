@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "engine/app/FramePacing.h"
@@ -52,6 +53,15 @@ State& S() { static State s; return s; }
 // Process start, as near as the program can take it: static initialisation, before main.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
+// Counts a presented frame; the first one is reported (a debug line) and opens the sound device.
+void NotePresented() {
+    auto& s = S();
+    if (s.framesPresented++ > 0) return;
+    using ms = std::chrono::duration<double, std::milli>;
+    LOG_DEBUG("First frame presented after " << ms(std::chrono::steady_clock::now() - gProcessStart).count() << " ms");
+    Audio::OpenPendingDevice();
+}
+
 // The platform's events become input, app events and renderer calls.
 void Deliver(const std::vector<PlatformEvent>& events) {
     using K = PlatformEvent::Kind;
@@ -72,7 +82,7 @@ void Deliver(const std::vector<PlatformEvent>& events) {
             case K::TargetsReset: if (S().renderer) S().renderer->Invalidate(false); break;
             case K::DeviceReset: if (S().renderer) S().renderer->Invalidate(true); break;
             case K::Exposed:
-                if (S().renderer && S().renderer->RenderFrame(true)) ++S().framesPresented;
+                if (S().renderer && S().renderer->RenderFrame(true)) NotePresented();
                 break;
         }
     }
@@ -231,20 +241,23 @@ void Application::RunWindowed() {
     const auto end = o.runFor > 0 ? start + std::chrono::duration_cast<clock::duration>(seconds(o.runFor))
                                   : clock::time_point::max();
     auto last = start - minFrame;  // the first frame runs at once
-    auto lastFrameEnd = start;
     bool frameWanted = true;       // the first frame, and a frame after any event
-    bool firstPresented = false;
+    double carry = 0;              // seconds of a late wake-up not yet given to a frame
+    constexpr double kCarryLimit = 0.01;
     std::vector<PlatformEvent> events;
+    std::map<std::string, long> ranFor;  // debug: what each frame was run for
+    const std::string kEvents = "events";
     s.framesRun = s.framesPresented = 0;
     while (!s.quit) {
         const auto now = clock::now();
         if (now >= end) break;
         const double dueIn = frameWanted ? 0 : FramePacing::SecondsUntilDue();
+        const std::string why = frameWanted ? kEvents : FramePacing::LastReason();
         auto dueAt = clock::time_point::max();
         if (dueIn < std::numeric_limits<double>::infinity()) {
-            // Due after a while: counted from the end of the last frame (a behaviour's answer is
-            // about the state that frame left).
-            const auto from = dueIn > 0 ? lastFrameEnd : now;
+            // Due after a while: counted from where the last frame's time began (its start, less
+            // what it still owes from a late wake-up), so late wake-ups do not add up.
+            const auto from = dueIn > 0 ? last - std::chrono::duration_cast<clock::duration>(seconds(carry)) : now;
             const double capped = std::min(dueIn, 3600.0);
             dueAt = std::max(from + std::chrono::duration_cast<clock::duration>(seconds(capped)), last + minFrame);
         }
@@ -263,23 +276,27 @@ void Application::RunWindowed() {
             events.clear();
         }
         const auto frameStart = clock::now();
-        const float dt = std::chrono::duration<float>(frameStart - last).count();
+        // A frame's delta is cut at Time::maximumDeltaTime. A wake-up a few milliseconds late
+        // after such a gap is carried over to the next frame, so a loop paced at that gap keeps
+        // game time in step with real time; a longer stall is dropped as before.
+        double dt = seconds(frameStart - last).count() + carry;
+        carry = 0;
+        if (dt > Time::maximumDeltaTime && dt - Time::maximumDeltaTime <= kCarryLimit) {
+            carry = dt - Time::maximumDeltaTime;
+            dt = Time::maximumDeltaTime;
+        }
         last = frameStart;
         frameWanted = false;
-        Frame(dt);
-        lastFrameEnd = clock::now();
+        Frame(static_cast<float>(dt));
         ++s.framesRun;
-        if (s.lastFramePresented) ++s.framesPresented;
-        if (!firstPresented && (s.lastFramePresented || s.framesRun >= 30)) {
-            firstPresented = true;
-            using ms = std::chrono::duration<double, std::milli>;
-            if (s.lastFramePresented)
-                LOG_DEBUG("First frame presented after " << ms(lastFrameEnd - gProcessStart).count() << " ms");
-            Audio::OpenPendingDevice();
-        }
+        if (s.lastFramePresented) NotePresented();
+        // A window that never presents still gets its sound.
+        if (s.framesRun >= 60 && Audio::DevicePending()) Audio::OpenPendingDevice();
+        if (Log::debugEnabled) ++ranFor[why];
     }
     const double ran = seconds(clock::now() - start).count();
     LOG_DEBUG("Frames: " << s.framesRun << " run, " << s.framesPresented << " presented in " << ran << " s");
+    for (const auto& [why, n] : ranFor) LOG_DEBUG("Frames: " << n << " run for " << why);
 }
 
 void Application::FinishRun() {

@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Animator.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/ScrollView.h"
 
 namespace eng {
+
+static_assert(FramePacing::kKeepTime <= Time::maximumDeltaTime, "frames this far apart would lose game time");
 
 namespace {
 
@@ -45,6 +48,10 @@ void Scan(const Node* n, double& due, std::string& reason) {
     for (size_t i = 0; i < n->ChildCount() && due > 0; ++i) Scan(n->Child(i), due, reason);
 }
 
+// Real seconds until a routine resumes. Routines keep their waits to themselves (a time, the next
+// frame or a condition checked every frame), so while any runs the next frame is due.
+double RoutinesDue() { return Routines::Count() > 0 ? FramePacing::kEveryFrame : FramePacing::kOnEvents; }
+
 }  // namespace
 
 void FramePacing::SetPolicy(const std::string& typeName, Policy policy) { S().policies[typeName] = std::move(policy); }
@@ -59,15 +66,24 @@ const std::string& FramePacing::LastReason() { return S().reason; }
 
 double FramePacing::SecondsUntilDue() {
     auto& s = S();
-    // Tweens and routines move every frame (a routine's wait is checked once per frame).
+    // Tweens move every frame.
     if (TweenManager::ActiveCount() > 0) { s.reason = "tweens"; return 0; }
-    if (Routines::Count() > 0) { s.reason = "routines"; return 0; }
     if (SceneManager::HasPendingLoad()) { s.reason = "scene load"; return 0; }
+    double routines = RoutinesDue();
+    if (routines <= 0) { s.reason = "routines"; return 0; }
+    // Game time moves only with frames, at most Time::maximumDeltaTime per frame.
+    routines = std::min(routines, kKeepTime);
+    const double behaviours = BehavioursDue(&s.reason);
+    if (routines < behaviours) { s.reason = "routines"; return routines; }
+    return behaviours;
+}
+
+double FramePacing::BehavioursDue(std::string* reason) {
     double due = kOnEvents;
-    std::string reason = "idle";
-    Scan(World::SceneRoot(), due, reason);
-    if (due > 0) Scan(World::PersistentRoot(), due, reason);
-    s.reason = reason;
+    std::string why = "idle";
+    Scan(World::SceneRoot(), due, why);
+    if (due > 0) Scan(World::PersistentRoot(), due, why);
+    if (reason) *reason = why;
     return due;
 }
 

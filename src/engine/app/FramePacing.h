@@ -22,6 +22,11 @@ class FramePacing {
 public:
     static constexpr double kEveryFrame = 0;
     static constexpr double kOnEvents = std::numeric_limits<double>::infinity();
+    // The longest gap between frames for whatever adds up game time (behaviours summing
+    // Time::deltaTime, scaled waits): a frame's delta is cut at Time::maximumDeltaTime, so frames
+    // at least this often (ten a second) keep game time in step with real time. The window loop
+    // carries a late wake-up's few milliseconds over to the next frame.
+    static constexpr double kKeepTime = 0.1;
     using Policy = std::function<double(const Behaviour&)>;
 
     static void SetPolicy(const std::string& typeName, Policy policy);
@@ -32,8 +37,10 @@ public:
     // Seconds until the next frame is due (0: at once; kOnEvents: only when an event comes), from
     // tweens, routines, a pending scene load and the active behaviours of the world.
     static double SecondsUntilDue();
+    // The behaviours' part of it alone; *reason (optional) gets the class name of the earliest.
+    static double BehavioursDue(std::string* reason = nullptr);
     // What made the last SecondsUntilDue answer what it did ("tweens", "routines", "scene load",
-    // a behaviour's class name, or "idle"), for debug lines and tests.
+    // the class name of the behaviour due first, or "idle"), for debug lines and tests.
     static const std::string& LastReason();
 
     // The engine's own widgets (buttons, layouts, scroll views, animators, particles, ...).
