@@ -60,6 +60,8 @@ void NotePresented() {
     using ms = std::chrono::duration<double, std::milli>;
     LOG_DEBUG("First frame presented after " << ms(std::chrono::steady_clock::now() - gProcessStart).count() << " ms");
     Audio::OpenPendingDevice();
+    LOG_DEBUG("Window: " << Screen::width << "x" << Screen::height << ", renderer " << s.renderer->DriverName()
+              << ", video driver " << Platform::VideoDriver() << ", audio driver " << Platform::AudioDriver());
 }
 
 // The platform's events become input, app events and renderer calls.

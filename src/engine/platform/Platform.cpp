@@ -111,4 +111,14 @@ void Platform::StopTextInput() {
 
 bool Platform::TextInputActive() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive(); }
 
+std::string Platform::VideoDriver() {
+    const char* d = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return d ? d : "none";
+}
+
+std::string Platform::AudioDriver() {
+    const char* d = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetCurrentAudioDriver() : nullptr;
+    return d ? d : "none";
+}
+
 }  // namespace eng

@@ -52,6 +52,11 @@ public:
     static void StartTextInput();
     static void StopTextInput();
     static bool TextInputActive();
+
+    // The names of the video and audio drivers in use ("x11", "dummy", ...); "none" when that part
+    // of SDL is not running.
+    static std::string VideoDriver();
+    static std::string AudioDriver();
 };
 
 }  // namespace eng
