@@ -30,6 +30,7 @@ const char* kUsage =
     "  --seed N                seed the random numbers (reproducible runs)\n"
     "  --window WxH            window size in pixels (default 540x960)\n"
     "  --headless              no window and no sound\n"
+    "  --no-sound              a window without sound (no sound device is opened)\n"
     "  --screenshot FILE       render offscreen and write a PNG, then exit (no display needed)\n"
     "  --after SECONDS         game time before the screenshot is taken (default 1);\n"
     "                          otherwise how long to run before exiting\n"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         }
         else if (a == "--headless") o.headless = true;
         else if (a == "--debug-log") o.debugLog = true;
+        else if (a == "--no-sound") o.audio = false;
         else if (a == "--data-dir") { const char* v = value(); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
         else if (a == "--scene") { const char* v = value(); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
         else if (a == "--screenshot") { const char* v = value(); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }

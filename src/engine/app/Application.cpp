@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -245,10 +246,13 @@ void Application::RunWindowed() {
     auto last = start - minFrame;  // the first frame runs at once
     bool frameWanted = true;       // the first frame, and a frame after any event
     double carry = 0;              // seconds of a late wake-up not yet given to a frame
+    bool owesTime = false;         // slept because the next thing was due later
     constexpr double kCarryLimit = 0.01;
+    constexpr double kMaxSleep = 1;  // seconds: the catch-up after a timed sleep stays short
     std::vector<PlatformEvent> events;
     std::map<std::string, long> ranFor;  // debug: what each frame was run for
     const std::string kEvents = "events";
+    auto lastTotals = start;
     s.framesRun = s.framesPresented = 0;
     while (!s.quit) {
         const auto now = clock::now();
@@ -260,7 +264,8 @@ void Application::RunWindowed() {
             // Due after a while: counted from where the last frame's time began (its start, less
             // what it still owes from a late wake-up), so late wake-ups do not add up.
             const auto from = dueIn > 0 ? last - std::chrono::duration_cast<clock::duration>(seconds(carry)) : now;
-            const double capped = std::min(dueIn, 3600.0);
+            const double capped = std::min(dueIn, kMaxSleep);
+            if (dueIn > 0) owesTime = true;
             dueAt = std::max(from + std::chrono::duration_cast<clock::duration>(seconds(capped)), last + minFrame);
         }
         const auto wakeAt = std::min(dueAt, end);
@@ -278,23 +283,46 @@ void Application::RunWindowed() {
             events.clear();
         }
         const auto frameStart = clock::now();
-        // A frame's delta is cut at Time::maximumDeltaTime. A wake-up a few milliseconds late
-        // after such a gap is carried over to the next frame, so a loop paced at that gap keeps
-        // game time in step with real time; a longer stall is dropped as before.
-        double dt = seconds(frameStart - last).count() + carry;
+        double gap = seconds(frameStart - last).count() + carry;
         carry = 0;
-        if (dt > Time::maximumDeltaTime && dt - Time::maximumDeltaTime <= kCarryLimit) {
-            carry = dt - Time::maximumDeltaTime;
-            dt = Time::maximumDeltaTime;
-        }
         last = frameStart;
         frameWanted = false;
-        Frame(static_cast<float>(dt));
+        // A frame's delta is cut at Time::maximumDeltaTime. When the loop slept because the next
+        // thing was due later, the time slept is handed out in steps no longer than that, so game
+        // time keeps step with real time as if the frames had run (nothing asked to see them).
+        // A wake-up a few milliseconds late is carried over to the next frame instead. After an
+        // untimed wait (nothing waited on time) or a stall, the frame gets the cut delta as before.
+        int steps = 1;
+        if (gap > Time::maximumDeltaTime) {
+            if (gap - Time::maximumDeltaTime <= kCarryLimit) {
+                carry = gap - Time::maximumDeltaTime;
+                gap = Time::maximumDeltaTime;
+            } else if (owesTime) {
+                steps = static_cast<int>(std::ceil(std::min(gap, kMaxSleep + kCarryLimit) / Time::maximumDeltaTime));
+                gap = std::min(gap, kMaxSleep + kCarryLimit) / steps;
+            }
+        }
+        owesTime = false;
+        for (int i = 0; i < steps && !s.quit; ++i) {
+            Frame(static_cast<float>(gap));
+            if (i + 1 < steps) {
+                ++s.framesRun;
+                if (s.lastFramePresented) NotePresented();
+            }
+        }
         ++s.framesRun;
         if (s.lastFramePresented) NotePresented();
         // A window that never presents still gets its sound.
         if (s.framesRun >= 60 && Audio::DevicePending()) Audio::OpenPendingDevice();
-        if (Log::debugEnabled) ++ranFor[why];
+        if (Log::debugEnabled) {
+            ++ranFor[why];
+            // Every few seconds the running totals (benchmarks read the rate between two lines).
+            if (clock::now() - lastTotals >= std::chrono::seconds(5)) {
+                lastTotals = clock::now();
+                LOG_DEBUG("Frames: " << s.framesRun << " run, " << s.framesPresented << " presented in "
+                                     << seconds(lastTotals - start).count() << " s");
+            }
+        }
     }
     const double ran = seconds(clock::now() - start).count();
     LOG_DEBUG("Frames: " << s.framesRun << " run, " << s.framesPresented << " presented in " << ran << " s");

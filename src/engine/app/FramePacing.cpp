@@ -69,13 +69,14 @@ double FramePacing::SecondsUntilDue() {
     // Tweens move every frame.
     if (TweenManager::ActiveCount() > 0) { s.reason = "tweens"; return 0; }
     if (SceneManager::HasPendingLoad()) { s.reason = "scene load"; return 0; }
-    double routines = RoutinesDue();
+    const double routines = RoutinesDue();
     if (routines <= 0) { s.reason = "routines"; return 0; }
-    // Game time moves only with frames, at most Time::maximumDeltaTime per frame.
-    routines = std::min(routines, kKeepTime);
     const double behaviours = BehavioursDue(&s.reason);
-    if (routines < behaviours) { s.reason = "routines"; return routines; }
-    return behaviours;
+    // A screen paced at frames this close resumes a timed wait at its next frame, as a screen
+    // running at that rate would.
+    if (behaviours <= kKeepTime || behaviours <= routines) return behaviours;
+    s.reason = "routines";
+    return routines;
 }
 
 double FramePacing::BehavioursDue(std::string* reason) {
