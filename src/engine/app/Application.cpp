@@ -346,6 +346,7 @@ void Application::Shutdown() {
     Audio::Shutdown();
     s.renderer.reset();
     s.initialised = false;
+    Os::SetHeadless(false);
 }
 
 void Application::Reset() {
