@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/WidgetTweens.h"
 
 using namespace eng;
 

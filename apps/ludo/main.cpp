@@ -6,9 +6,19 @@
 
 #include "content/Content.h"
 #include "engine/app/Application.h"
+#include "engine/app/FramePacing.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/Platform.h"
+#include "match/LudoGameManager.h"
+#include "match/LudoPlayer.h"
+#include "match/LudoToken.h"
 #include "match/MatchSimulation.h"
+#include "match/MatchTimers.h"
+#include "match/PlayerUICtr.h"
+#include "match/UICtr.h"
+#include "ui/UIManager.h"
 
 #include <iostream>
 
@@ -20,11 +30,13 @@ const char* kUsage =
     "  --seed N                seed the random numbers (reproducible runs)\n"
     "  --window WxH            window size in pixels (default 540x960)\n"
     "  --headless              no window and no sound\n"
+    "  --no-sound              a window without sound (no sound device is opened)\n"
     "  --screenshot FILE       render offscreen and write a PNG, then exit (no display needed)\n"
     "  --after SECONDS         game time before the screenshot is taken (default 1);\n"
     "                          otherwise how long to run before exiting\n"
     "  --scene NAME            start in this scene\n"
     "  --speed X               run time X times faster (demos, simulation)\n"
+    "  --debug-log             print the debug lines (first frame time, frame counts at exit)\n"
     "  --simulate ludo [--seats N] [--matches M] [--seed S]\n"
     "                          play M bot-only matches headless and print the results\n"
     "  --help                  show this help\n";
@@ -38,6 +50,57 @@ bool ParseFloat(const char* s, double& out) {
     char* end = nullptr;
     out = std::strtod(s, &end);
     return end && *end == '\0' && end != s;
+}
+
+// When the game's behaviours need a frame (see FramePacing; classes not named here get every frame).
+void RegisterFramePacing() {
+    using eng::Behaviour;
+    using eng::FramePacing;
+    constexpr double every = FramePacing::kEveryFrame, onEvents = FramePacing::kOnEvents;
+    // No Update of their own, or one that only follows what changed in the same frame (the safe
+    // area changes with the window's size, which is an event).
+    FramePacing::SetOnEvents({"DataManager", "AttentionPointList", "LudoBoard", "CtrGame", "ToastMessageCtr",
+                              "SoundManager", "KestruneBridgeCtr", "AnalyticsCtr", "CollectionAnimCtr",
+                              "DataSyncIndicator", "DemoCounter"});
+    // Touch feedback and the back key come with input; the FTUE overlay follows its target every
+    // tenth frame while it is in use.
+    FramePacing::SetPolicy("UIManager", [=](const Behaviour& b) {
+        return static_cast<const UIManager&>(b).isFTUEOverlayUsed >= 0 ? every : onEvents;
+    });
+    // The turn clock and the match length add up game time: ten frames a second keep them exact
+    // while a seat waits for its roll; rolling, moving and turn changes get every frame.
+    FramePacing::SetPolicy("LudoGameManager", [=](const Behaviour& b) {
+        switch (static_cast<const LudoGameManager&>(b).gameState) {
+            case GameState::GAME_OVER: return onEvents;
+            case GameState::AWAITING_DICE_ROLL: return FramePacing::kKeepTime;
+            default: return every;
+        }
+    });
+    // Calls fall due on game time and run in the order of their due times whatever the frame
+    // length; the phases that show them moving ask for every frame themselves.
+    FramePacing::SetPolicy("MatchTimers", [=](const Behaviour& b) {
+        return static_cast<const MatchTimers&>(b).PendingCount() > 0 ? FramePacing::kKeepTime : onEvents;
+    });
+    // The turn's bar is filled from the game clock: ten steps a second land on the same values.
+    FramePacing::SetPolicy("PlayerUICtr", [=](const Behaviour& b) {
+        return static_cast<const PlayerUICtr&>(b).TimerRunning() ? FramePacing::kKeepTime : onEvents;
+    });
+    // A token glides and hops while it moves; its highlight turns and pulses while shown.
+    FramePacing::SetPolicy("LudoToken", [=](const Behaviour& b) {
+        const auto& t = static_cast<const LudoToken&>(b);
+        const bool debugJump = t.goTarget || t.goStart || t.goPrison || t.goEnd || t.endArea;
+        return t.IsMoving() || t.HighlightShown() || debugJump ? every : onEvents;
+    });
+    // The cell selectors of a touch seat turn and pulse while shown.
+    FramePacing::SetPolicy("UICtr", [=](const Behaviour& b) {
+        const auto& ui = static_cast<const UICtr&>(b);
+        const LudoGameManager* gm = LudoGameManager::instance;
+        const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
+        if (!cur || cur->pControl != PlayerControl::Touch) return onEvents;
+        for (const eng::Node* btn : ui.cellTouchBtnList)
+            if (btn && btn->ActiveSelf()) return every;
+        return onEvents;
+    });
 }
 
 int UsageError(const std::string& what) {
@@ -68,6 +131,8 @@ int main(int argc, char** argv) {
             return match::RunSimulation(so, std::cout);
         }
         else if (a == "--headless") o.headless = true;
+        else if (a == "--debug-log") o.debugLog = true;
+        else if (a == "--no-sound") o.audio = false;
         else if (a == "--data-dir") { const char* v = value(); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
         else if (a == "--scene") { const char* v = value(); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
         else if (a == "--screenshot") { const char* v = value(); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }
@@ -103,18 +168,14 @@ int main(int argc, char** argv) {
 
     if (!o.screenshotPath.empty()) o.runFor = 0;
     const bool wantWindow = !o.headless && o.screenshotPath.empty();
-    if (wantWindow) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if ((!display || !*display) && (!wayland || !*wayland) && (!driver || !*driver)) {
-            std::fprintf(stderr, "ludo: no display found; use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n");
-            return 1;
-        }
+    if (wantWindow && !eng::Platform::HasDisplay()) {
+        std::fprintf(stderr, "ludo: no display found; use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n");
+        return 1;
     }
 
     if (o.assetsDir.empty()) o.assetsDir = eng::Assets::FindDefaultRoot(argv[0]);
     content::RegisterAll();
+    RegisterFramePacing();
     std::string error;
     if (!eng::Application::Init(o, &error)) {
         if (wantWindow)

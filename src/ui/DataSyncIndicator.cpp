@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/WidgetTweens.h"
 
 using namespace eng;
 

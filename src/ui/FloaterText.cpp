@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetTweens.h"
 #include "ui/CommonUtilities.h"
 #include "ui/UIThemeData.h"
 

@@ -3,6 +3,7 @@
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/WidgetTweens.h"
 #include "profile/DataManager.h"
 #include "services/SoundManager.h"
 

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetTweens.h"
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
 #include "services/SoundManager.h"

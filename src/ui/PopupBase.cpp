@@ -4,6 +4,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetTweens.h"
 #include "profile/DataManager.h"
 #include "services/SoundManager.h"
 

@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/WidgetTweens.h"
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
 #include "ui/CommonUtilities.h"

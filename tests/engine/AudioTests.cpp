@@ -1,5 +1,5 @@
 // Audio on the null backend: clips by name, what channels record, how long sounds count as
-// playing, missing and unreadable clips, and the component's lifecycle.
+// playing, missing and unreadable clips, and the component's lifecycle; a device opened later.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -229,6 +229,65 @@ TEST_F(AudioTest, ClipHeldAcrossShutdownPlaysOnTheNextBackend) {
     EXPECT_TRUE(a.IsPlaying());
     EXPECT_FALSE(Audio::Music().IsPlaying());
     EXPECT_TRUE(Audio::Music().Loop());
+}
+
+// A device opened after the first frame: what was asked before is recorded and kept playing on
+// the null backend; when the device opens, clips still playing (music, loops, a paused channel's
+// clip, paused) move to it and one-shots made before are dropped.
+TEST_F(AudioTest, DeviceOpenedLaterTakesOverWhatStillPlays) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedValue = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::InitDeferred(true);
+    EXPECT_TRUE(Audio::DevicePending());
+    EXPECT_TRUE(Audio::IsNull());
+
+    AudioClipPtr music = Audio::Clip("Sounds/Music");
+    AudioClipPtr click = Audio::Clip("Sounds/Click");
+    ASSERT_TRUE(music);
+    ASSERT_TRUE(click);
+    Audio::Music().Play(music, true);
+    AudioChannel effects("Effects");
+    effects.PlayOneShot(click);
+    AudioChannel held("Held");
+    held.Play(music, true);
+    held.Pause();
+    AudioChannel finished("Finished");
+    finished.Play(click, false);
+    Advance(1.0);  // the click is over
+    EXPECT_FALSE(finished.IsPlaying());
+    EXPECT_EQ(Audio::PlayCount("Sounds/Music"), 2);  // recorded while the device was pending
+
+    EXPECT_TRUE(Audio::OpenPendingDevice());
+    if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(Audio::DevicePending());
+    EXPECT_FALSE(Audio::OpenPendingDevice());  // once
+    if (Audio::IsNull()) GTEST_SKIP() << "SDL_mixer could not open the dummy driver";
+
+    EXPECT_TRUE(Audio::Music().IsPlaying());
+    EXPECT_FALSE(effects.IsPlaying());  // its one-shot was dropped
+    EXPECT_TRUE(held.IsPaused());
+    EXPECT_FALSE(held.IsPlaying());
+    held.Resume();
+    EXPECT_TRUE(held.IsPlaying());
+    EXPECT_FALSE(finished.IsPlaying());  // an ended clip does not start again
+    EXPECT_EQ(Audio::PlayCount("Sounds/Music"), 2);  // moving is not a new request
+    effects.PlayOneShot(click);  // loads the clip again for the device
+    EXPECT_TRUE(effects.IsPlaying());
+}
+
+TEST_F(AudioTest, APendingDeviceIsForgottenByInitAndShutdown) {
+    Audio::InitDeferred(true);
+    Audio::Init(false);
+    EXPECT_FALSE(Audio::DevicePending());
+    EXPECT_FALSE(Audio::OpenPendingDevice());
+    Audio::InitDeferred(true);
+    Audio::Shutdown();
+    EXPECT_FALSE(Audio::DevicePending());
+    Audio::InitDeferred(false);  // sound off: nothing to open later
+    EXPECT_FALSE(Audio::DevicePending());
+    EXPECT_TRUE(Audio::IsNull());
 }
 
 // SDL's dummy driver mixes into nothing, so the mixer backend runs without touching a device.

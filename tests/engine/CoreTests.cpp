@@ -1,10 +1,13 @@
-// Node tree, lifecycle, refs, templates, scenes, events, routines, time, clock and random.
+// Node tree, lifecycle, refs, templates, scenes, events, routines, time, clock and random; when the
+// window loop needs its next frame.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/app/FramePacing.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
@@ -15,6 +18,11 @@
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Os.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutGroup.h"
 
 using namespace eng;
 
@@ -450,6 +458,118 @@ TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
 TEST(MathTest, RoundsHalvesToEven) {
     const std::pair<double, int> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.51, 3}};
     for (auto [v, expect] : cases) EXPECT_EQ(Mathf::RoundToInt(v), expect) << v;
+}
+
+// --- when the window loop needs its next frame
+
+class Ticker : public Behaviour {
+    ENG_CLASS(Ticker, Behaviour)
+public:
+    double dueIn = 0;  // what its policy answers
+};
+
+class Quiet : public Behaviour {
+    ENG_CLASS(Quiet, Behaviour)
+};
+
+Routine WaitLong() { co_await Wait(100.0); }
+
+class FramePacingTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        FramePacing::SetOnEvents({"Quiet"});
+        FramePacing::SetPolicy("Ticker", [](const Behaviour& b) { return static_cast<const Ticker&>(b).dueIn; });
+    }
+    void TearDown() override {
+        FramePacing::ClearPolicy("Quiet");
+        FramePacing::ClearPolicy("Ticker");
+        CoreTest::TearDown();
+    }
+};
+
+TEST_F(FramePacingTest, TheEarliestBehaviourSaysWhenAndUnknownClassesGetEveryFrame) {
+    const double never = FramePacing::kOnEvents;
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), never);
+    EXPECT_EQ(FramePacing::LastReason(), "idle");
+
+    Node* n = World::SceneRoot()->CreateChild("Screen");
+    n->AddComponent<Quiet>();
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), never);
+    auto* slow = n->CreateChild("Slow")->AddComponent<Ticker>();
+    auto* soon = World::PersistentRoot()->CreateChild("Soon")->AddComponent<Ticker>();
+    struct Case { double slow, soon, want; };
+    const Case cases[] = {
+        {2.5, never, 2.5},
+        {2.5, 1.0, 1.0},
+        {never, never, never},
+        {-1, never, 0},                                            // a negative answer is "now"
+        {std::numeric_limits<double>::quiet_NaN(), never, 0},      // so is a meaningless one
+    };
+    for (const Case& c : cases) {
+        slow->dueIn = c.slow;
+        soon->dueIn = c.soon;
+        EXPECT_EQ(FramePacing::SecondsUntilDue(), c.want) << c.slow << " " << c.soon;
+    }
+    slow->dueIn = soon->dueIn = never;
+
+    // Behaviours that are not running do not count; a class with no policy needs every frame.
+    Node* hidden = n->CreateChild("Hidden");
+    hidden->AddComponent<Recorder>();
+    hidden->SetActive(false);
+    auto* off = n->AddComponent<Recorder>();
+    off->SetEnabled(false);
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), never);
+    off->SetEnabled(true);
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
+    EXPECT_EQ(FramePacing::LastReason(), "Recorder");
+    EXPECT_FALSE(FramePacing::HasPolicy("DerivedRecorder"));  // by exact class: a subclass is not its base
+}
+
+TEST_F(FramePacingTest, TweensRoutinesAndASceneLoadMakeTheNextFrameDue) {
+    Node* n = World::SceneRoot()->CreateChild("Screen");
+    n->AddComponent<Ticker>()->dueIn = 5;
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 5);
+    Tween t = Tw::Rotate(n, 90, 1);
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
+    EXPECT_EQ(FramePacing::LastReason(), "tweens");
+    t.Kill();
+    const RoutineId r = StartRoutine(n, WaitLong());
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
+    EXPECT_EQ(FramePacing::LastReason(), "routines");
+    Routines::Stop(r);
+    driver.Frame();
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 5);
+    SceneManager::Register("Paced", [](Node& root) { root.CreateChild("Empty"); });
+    ASSERT_TRUE(SceneManager::LoadScene("Paced"));
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
+    EXPECT_EQ(FramePacing::LastReason(), "scene load");
+    driver.Frame();
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), FramePacing::kOnEvents);
+}
+
+TEST_F(FramePacingTest, EngineWidgetsAskForFramesOnlyWhileTheyMove) {
+    Node* n = World::SceneRoot()->CreateChild("Widgets");
+    n->AddComponent<Button>();
+    n->CreateChild("Row")->AddComponent<HorizontalLayoutGroup>();
+    auto* anim = n->CreateChild("Anim")->AddComponent<Animator>();
+    driver.Frame();
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), FramePacing::kOnEvents) << FramePacing::LastReason();
+    anim->AddClip("Spin", 1.f, [](Node& node, float t) { node.SetRotation(360 * t); });
+    anim->Play("Spin");
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
+    EXPECT_EQ(FramePacing::LastReason(), "Animator");
+    driver.Step(1.5);
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), FramePacing::kOnEvents);
+}
+
+// Whether a run is headless is handed to the platform layer when the application starts.
+TEST_F(CoreTest, AHeadlessRunOpensNoBrowserAndTheFlagEndsWithTheRun) {
+    EXPECT_TRUE(Os::Headless());
+    EXPECT_FALSE(Os::OpenUrl("https://example.com/"));
+    EXPECT_TRUE(driver.LogContains("headless run; not opening"));
+    Application::Shutdown();
+    EXPECT_FALSE(Os::Headless());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// Pointer routing: raycasts, press/click/drag rules, hover, the back key and text focus.
+// Pointer routing: raycasts, press/click/drag rules, hover, the back key and text focus; the
+// platform's events as the app receives them.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/TextFocus.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -380,6 +385,150 @@ TEST_F(InputRoutingTest, AButtonShownLateInAFrameIsLaidOutForTheNextTapAndTheRen
     EXPECT_FLOAT_EQ(second->LocalToWorld().Apply(second->LocalRect().Center()).x, -200.f);
     driver.TapAt({-200, 0});
     EXPECT_EQ(clicks, 1);
+}
+
+// --- the platform's events
+
+SDL_Event MouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event Key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+}
+SDL_Event Window(Uint8 what, int a = 0, int b = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.data1 = a;
+    e.window.data2 = b;
+    return e;
+}
+SDL_Event Plain(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+SDL_Event Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    return e;
+}
+
+class PlatformEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+};
+
+// Every SDL event the game cares about comes out as one plain event, in order; the rest (right
+// button, other keys, other window events) are dropped.
+TEST_F(PlatformEventsTest, SdlEventsBecomePlainEventsInOrder) {
+    using K = PlatformEvent::Kind;
+    struct Case { SDL_Event in; bool kept; K kind; Vec2 position; bool on; int w, h; const char* text; };
+    const Case cases[] = {
+        {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), true, K::PointerDown, {10, 20}, false, 0, 0, ""},
+        {Motion(11, 22), true, K::PointerMove, {11, 22}, false, 0, 0, ""},
+        {MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 24), true, K::PointerUp, {12, 24}, false, 0, 0, ""},
+        {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1), false, K::Quit, {}, false, 0, 0, ""},
+        {Key(SDLK_ESCAPE), true, K::Back, {}, false, 0, 0, ""},
+        {Key(SDLK_AC_BACK), true, K::Back, {}, false, 0, 0, ""},
+        {Key(SDLK_BACKSPACE), true, K::Backspace, {}, false, 0, 0, ""},
+        {Key(SDLK_RETURN), true, K::Return, {}, false, 0, 0, ""},
+        {Key(SDLK_KP_ENTER), true, K::Return, {}, false, 0, 0, ""},
+        {Key(SDLK_a), false, K::Quit, {}, false, 0, 0, ""},
+        {Text("\xc3\xa9t\xc3\xa9"), true, K::Text, {}, false, 0, 0, "\xc3\xa9t\xc3\xa9"},
+        {Text(""), false, K::Quit, {}, false, 0, 0, ""},
+        {Plain(SDL_RENDER_TARGETS_RESET), true, K::TargetsReset, {}, false, 0, 0, ""},
+        {Plain(SDL_RENDER_DEVICE_RESET), true, K::DeviceReset, {}, false, 0, 0, ""},
+        {Plain(SDL_APP_WILLENTERBACKGROUND), true, K::Pause, {}, true, 0, 0, ""},
+        {Plain(SDL_APP_DIDENTERFOREGROUND), true, K::Pause, {}, false, 0, 0, ""},
+        {Window(SDL_WINDOWEVENT_FOCUS_GAINED), true, K::Focus, {}, true, 0, 0, ""},
+        {Window(SDL_WINDOWEVENT_FOCUS_LOST), true, K::Focus, {}, false, 0, 0, ""},
+        {Window(SDL_WINDOWEVENT_MINIMIZED), true, K::Pause, {}, true, 0, 0, ""},
+        {Window(SDL_WINDOWEVENT_RESTORED), true, K::Pause, {}, false, 0, 0, ""},
+        {Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), true, K::SizeChanged, {}, false, 800, 600, ""},
+        {Window(SDL_WINDOWEVENT_EXPOSED), true, K::Exposed, {}, false, 0, 0, ""},
+        {Window(SDL_WINDOWEVENT_MOVED, 5, 5), false, K::Quit, {}, false, 0, 0, ""},
+        {Plain(SDL_QUIT), true, K::Quit, {}, false, 0, 0, ""},
+    };
+    std::vector<const Case*> kept;
+    for (const Case& c : cases) {
+        SDL_Event e = c.in;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        if (c.kept) kept.push_back(&c);
+    }
+    std::vector<PlatformEvent> out;
+    EXPECT_EQ(Platform::PollEvents(out), kept.size());
+    ASSERT_EQ(out.size(), kept.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const Case& c = *kept[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out[i].kind, c.kind);
+        EXPECT_EQ(out[i].position, c.position);
+        EXPECT_EQ(out[i].on, c.on);
+        EXPECT_EQ(out[i].width, c.w);
+        EXPECT_EQ(out[i].height, c.h);
+        EXPECT_EQ(out[i].text, c.text);
+    }
+    // Nothing left: a poll appends nothing, and a wait with a timeout comes back empty.
+    EXPECT_EQ(Platform::PollEvents(out), 0u);
+    EXPECT_EQ(Platform::WaitEvents(0.001, out), 0u);
+    EXPECT_EQ(out.size(), kept.size());
+}
+
+TEST(PlatformTest, WithoutEventsRunningNothingComesAndTextEntryStaysOff) {
+    if (SDL_WasInit(SDL_INIT_EVENTS)) GTEST_SKIP() << "an earlier test left SDL's events running";
+    std::vector<PlatformEvent> out;
+    EXPECT_EQ(Platform::WaitEvents(0.001, out), 0u);
+    EXPECT_TRUE(out.empty());
+    Platform::StartTextInput();
+    EXPECT_FALSE(Platform::TextInputActive());
+    Platform::StopTextInput();
+    EXPECT_EQ(Platform::VideoDriver(), "none");
+}
+
+// The text focus lives below the widgets; Input's calls are the same focus.
+TEST_F(InputRoutingTest, TextFocusTakesOnlyTextHandlersAndTellsTheOneThatLosesIt) {
+    struct Field : public Behaviour, public TextHandler {
+        int lost = 0;
+        void OnFocusLost() override { ++lost; }
+    };
+    Node* n = World::SceneRoot()->CreateChild("Fields");
+    auto* a = n->AddComponent<Field>();
+    auto* b = n->AddComponent<Field>();
+    auto* plain = n->AddComponent<Probe>();
+    Input::SetTextFocus(a);
+    EXPECT_EQ(TextFocus::Get(), a);
+    TextFocus::Set(b);
+    EXPECT_EQ(Input::TextFocus(), b);
+    EXPECT_EQ(a->lost, 1);
+    Input::SetTextFocus(plain);  // not a text handler: the focus is cleared
+    EXPECT_EQ(TextFocus::Get(), nullptr);
+    EXPECT_EQ(b->lost, 1);
+    TextFocus::Set(a);
+    b->SetEnabled(false);
+    EXPECT_NE(TextFocus::Handler(), nullptr);
+    a->SetEnabled(false);
+    EXPECT_EQ(TextFocus::Handler(), nullptr);  // a disabled holder gets no text
+    Input::Reset();
+    EXPECT_EQ(TextFocus::Get(), nullptr);
+    EXPECT_EQ(a->lost, 1);  // reset drops it without callbacks
 }
 
 }  // namespace

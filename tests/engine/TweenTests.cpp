@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/TestDriver.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/WidgetTweens.h"
 
 using namespace eng;
 
@@ -244,6 +246,82 @@ TEST_F(TweenTest, TweenerTakesItsStartValueWhenItsStepStarts) {
     EXPECT_NEAR(node->AnchoredPosition().y, 50, kEps);
     Tick(1.5f);
     EXPECT_EQ(node->AnchoredPosition(), (Vec2{0, 100}));
+}
+
+// A component with a two-float property, for Tw::Property (the base of the widget tweens).
+class Dial : public Component {
+    ENG_CLASS(Dial, Component)
+public:
+    float v[2] = {0, 0};
+    int reads = 0, writes = 0;
+};
+
+Tween DialTo(Dial* d, float a, float b, float duration) {
+    const float end[2] = {a, b};
+    return Tw::Property(
+        d, 2, end, duration, [d](float* out) { ++d->reads; out[0] = d->v[0]; out[1] = d->v[1]; },
+        [d](const float* in) { ++d->writes; d->v[0] = in[0]; d->v[1] = in[1]; }, "Dial");
+}
+
+TEST_F(TweenTest, PropertyTweenReadsItsStartWhenItsStepStartsAndDiesWithItsOwner) {
+    auto* dial = node->AddComponent<Dial>();
+    Sequence s = Tw::NewSequence();
+    s.AppendInterval(1).Append(DialTo(dial, 10, -10, 1).SetEase(Ease::Linear));
+    dial->v[0] = 4;  // set after the tween was built, before its step starts
+    Tick(0.75f);
+    EXPECT_EQ(dial->reads, 0);
+    Tick(0.75f);
+    EXPECT_EQ(dial->reads, 1);
+    EXPECT_NEAR(dial->v[0], 7, kEps);
+    EXPECT_NEAR(dial->v[1], -5, kEps);
+    Tick(0.5f);
+    EXPECT_EQ(dial->v[0], 10.f);
+    EXPECT_EQ(dial->v[1], -10.f);
+
+    // Bound to the component and found through its node; no accessor runs once it is destroyed.
+    DialTo(dial, 0, 0, 1);
+    EXPECT_TRUE(Tw::IsTweening(dial));
+    EXPECT_TRUE(Tw::IsTweening(node));
+    EXPECT_EQ(Tw::Kill(node), 1);
+    DialTo(dial, 0, 0, 1);
+    Tick(0.25f);
+    const int reads = dial->reads, writes = dial->writes;
+    Destroy(dial);
+    Tick(0.25f, 4);
+    EXPECT_EQ(dial->reads, reads);  // the memory lives until the end of the frame
+    EXPECT_EQ(dial->writes, writes);
+    EXPECT_EQ(TweenManager::ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, PropertyTweenRefusesWhatItCannotTween) {
+    auto* dial = node->AddComponent<Dial>();
+    const float end[4] = {1, 1, 1, 1};
+    auto get = [](float*) {};
+    auto set = [](const float*) {};
+    struct Case { const char* what; Object* owner; int channels; const float* end; bool getter, setter; bool warns; };
+    const Case cases[] = {
+        {"null owner", nullptr, 1, end, true, true, true},
+        {"no values", dial, 0, end, true, true, true},
+        {"five values", dial, 5, end, true, true, true},
+        {"no end value", dial, 1, nullptr, true, true, true},
+        {"no getter", dial, 1, end, false, true, true},
+        {"no setter", dial, 1, end, true, false, true},
+    };
+    for (const Case& c : cases) {
+        Log::StartCapture();
+        const Tween t = Tw::Property(c.owner, c.channels, c.end, 1, c.getter ? Tw::PropertyGetter(get) : nullptr,
+                                     c.setter ? Tw::PropertySetter(set) : nullptr, "Dial");
+        EXPECT_FALSE(t.IsActive()) << c.what;
+        EXPECT_EQ(Log::Contains("Tw::Dial", Log::Level::Warning), c.warns) << c.what;
+        Log::StopCapture();
+    }
+    // A destroyed owner is no mistake: nothing to tween, quietly.
+    Destroy(dial);
+    Log::StartCapture();
+    EXPECT_FALSE(DialTo(dial, 1, 1, 1).IsActive());
+    EXPECT_FALSE(Log::Contains("Tw::", Log::Level::Warning));
+    Log::StopCapture();
+    EXPECT_EQ(TweenManager::ActiveCount(), 0u);
 }
 
 TEST_F(TweenTest, PrependIntervalDelaysEverythingBuiltSoFar) {

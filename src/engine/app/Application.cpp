@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
-#include <thread>
+#include <limits>
+#include <map>
 #include <vector>
 
+#include "engine/app/FramePacing.h"
 #include "engine/app/Input.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/audio/Audio.h"
@@ -23,6 +26,8 @@
 #include "engine/core/World.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/Os.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/tween/TweenManager.h"
 
@@ -40,44 +45,48 @@ struct State {
     bool quit = false;
     int exitCode = 0;
     std::vector<AppEvent> events;
+    long framesRun = 0;        // windowed loop
+    long framesPresented = 0;
+    bool lastFramePresented = false;
 };
 State& S() { static State s; return s; }
 
-void PollSdlEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: App::RequestQuit(0); break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown({float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp({float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION: Input::PointerMove({float(e.motion.x), float(e.motion.y)}); break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::PressBack();
-                else if (e.key.keysym.sym == SDLK_BACKSPACE) Input::KeyBackspace();
-                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) Input::KeyReturn();
-                break;
-            case SDL_TEXTINPUT: Input::TextInput(e.text.text); break;
+// Process start, as near as the program can take it: static initialisation, before main.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+
+// Counts a presented frame; the first one is reported (a debug line) and opens the sound device.
+void NotePresented() {
+    auto& s = S();
+    if (s.framesPresented++ > 0) return;
+    using ms = std::chrono::duration<double, std::milli>;
+    LOG_DEBUG("First frame presented after " << ms(std::chrono::steady_clock::now() - gProcessStart).count() << " ms");
+    Audio::OpenPendingDevice();
+    LOG_DEBUG("Window: " << Screen::width << "x" << Screen::height << ", renderer " << s.renderer->DriverName()
+              << ", video driver " << Platform::VideoDriver() << ", audio driver " << Platform::AudioDriver());
+}
+
+// The platform's events become input, app events and renderer calls.
+void Deliver(const std::vector<PlatformEvent>& events) {
+    using K = PlatformEvent::Kind;
+    for (const PlatformEvent& e : events) {
+        switch (e.kind) {
+            case K::Quit: App::RequestQuit(0); break;
+            case K::PointerDown: Input::PointerDown(e.position); break;
+            case K::PointerMove: Input::PointerMove(e.position); break;
+            case K::PointerUp: Input::PointerUp(e.position); break;
+            case K::Back: Input::PressBack(); break;
+            case K::Backspace: Input::KeyBackspace(); break;
+            case K::Return: Input::KeyReturn(); break;
+            case K::Text: Input::TextInput(e.text.c_str()); break;
+            case K::Pause: App::PostPause(e.on); break;
+            case K::Focus: App::PostFocus(e.on); break;
+            case K::SizeChanged: Screen::SetSize(e.width, e.height); break;
             // The platform threw away what the renderer drew (or every texture it held).
-            case SDL_RENDER_TARGETS_RESET: if (S().renderer) S().renderer->Invalidate(false); break;
-            case SDL_RENDER_DEVICE_RESET: if (S().renderer) S().renderer->Invalidate(true); break;
-            case SDL_APP_WILLENTERBACKGROUND: App::PostPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: App::PostPause(false); break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: App::PostFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: App::PostFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: App::PostPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: App::PostPause(false); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: Screen::SetSize(e.window.data1, e.window.data2); break;
-                    case SDL_WINDOWEVENT_EXPOSED: if (S().renderer) S().renderer->RenderFrame(true); break;
-                    default: break;
-                }
+            case K::TargetsReset: if (S().renderer) S().renderer->Invalidate(false); break;
+            case K::DeviceReset: if (S().renderer) S().renderer->Invalidate(true); break;
+            case K::Exposed:
+                if (S().renderer && S().renderer->RenderFrame(true)) NotePresented();
                 break;
-            default: break;
         }
     }
 }
@@ -125,7 +134,12 @@ bool Application::Init(const AppOptions& options, std::string* error) {
         s.renderer = CreateNullRenderer();
     }
 
-    Audio::Init(options.audio && wantWindow);
+    Os::SetHeadless(options.headless);
+    FramePacing::RegisterEngineDefaults();
+    // The sound device opens after the first frame is presented (see Run): looking for one can
+    // hold the first frame up by a tenth of a second.
+    if (options.audio && wantWindow) Audio::InitDeferred(true);
+    else Audio::Init(false);
 
     std::string dir = options.memoryStore ? std::string(":memory:") : options.dataDir;
     if (dir.empty()) dir = DefaultDataDir();
@@ -138,6 +152,7 @@ bool Application::Init(const AppOptions& options, std::string* error) {
 
     s.initialised = true;
     if (onInit) onInit();
+    if (options.debugLog) Log::debugEnabled = true;
 
     const std::string first = options.scene.empty() ? startScene : options.scene;
     if (!first.empty()) {
@@ -182,7 +197,7 @@ void Application::Frame(float realDelta) {
     // Layouts changed after their LateUpdate are brought up to date before anything is drawn.
     LayoutGroup::RefreshIfChanged();
     // 8. render when something changed
-    if (s.renderer) s.renderer->RenderFrame(false);
+    s.lastFramePresented = s.renderer && s.renderer->RenderFrame(false);
 }
 
 int Application::Run() {
@@ -212,27 +227,106 @@ int Application::Run() {
         FinishRun();
         return s.exitCode;
     }
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    const auto start = last;
-    while (!s.quit) {
-        if (o.runFor > 0 && std::chrono::duration<double>(last - start).count() >= o.runFor) break;
-        PollSdlEvents();
-        const auto now = clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        const long drawnBefore = s.renderer->stats.framesDrawn;
-        Frame(dt);
-        // At most 60 frames a second, whether or not the display paces the presents: an idle frame
-        // (nothing drawn) and a frame faster than 1/60 s both sleep away the rest of it.
-        const auto frameEnd = clock::now();
-        const auto budget = std::chrono::microseconds(16666);
-        const auto spent = frameEnd - now;
-        if (s.renderer->stats.framesDrawn == drawnBefore || spent < budget)
-            std::this_thread::sleep_for(spent < budget ? budget - spent : std::chrono::microseconds(1000));
-    }
+    RunWindowed();
     FinishRun();
     return s.exitCode;
+}
+
+void Application::RunWindowed() {
+    auto& s = S();
+    const AppOptions& o = s.options;
+    using clock = std::chrono::steady_clock;
+    using seconds = std::chrono::duration<double>;
+    // At most 60 frames a second. The cap only ever delays a frame that is due; it never wakes
+    // the loop by itself.
+    const auto minFrame = std::chrono::duration_cast<clock::duration>(seconds(1.0 / 60.0));
+    const auto start = clock::now();
+    const auto end = o.runFor > 0 ? start + std::chrono::duration_cast<clock::duration>(seconds(o.runFor))
+                                  : clock::time_point::max();
+    auto last = start - minFrame;  // the first frame runs at once
+    bool frameWanted = true;       // the first frame, and a frame after any event
+    double carry = 0;              // seconds of a late wake-up not yet given to a frame
+    bool owesTime = false;         // slept because the next thing was due later
+    constexpr double kCarryLimit = 0.01;
+    constexpr double kMaxSleep = 1;  // seconds: the catch-up after a timed sleep stays short
+    std::vector<PlatformEvent> events;
+    std::map<std::string, long> ranFor;  // debug: what each frame was run for
+    const std::string kEvents = "events";
+    auto lastTotals = start;
+    s.framesRun = s.framesPresented = 0;
+    while (!s.quit) {
+        const auto now = clock::now();
+        if (now >= end) break;
+        const double dueIn = frameWanted ? 0 : FramePacing::SecondsUntilDue();
+        const std::string why = frameWanted ? kEvents : FramePacing::LastReason();
+        auto dueAt = clock::time_point::max();
+        if (dueIn < std::numeric_limits<double>::infinity()) {
+            // Due after a while: counted from where the last frame's time began (its start, less
+            // what it still owes from a late wake-up), so late wake-ups do not add up.
+            const auto from = dueIn > 0 ? last - std::chrono::duration_cast<clock::duration>(seconds(carry)) : now;
+            const double capped = std::min(dueIn, kMaxSleep);
+            if (dueIn > 0) owesTime = true;
+            dueAt = std::max(from + std::chrono::duration_cast<clock::duration>(seconds(capped)), last + minFrame);
+        }
+        const auto wakeAt = std::min(dueAt, end);
+        if (wakeAt > now) {
+            const double timeout = wakeAt == clock::time_point::max() ? -1.0 : seconds(wakeAt - now).count();
+            if (Platform::WaitEvents(timeout, events) > 0) {
+                Deliver(events);
+                events.clear();
+                frameWanted = true;  // input makes the next frame due (still within the cap)
+            }
+            if (clock::now() < std::min(dueAt, end) || s.quit) continue;
+            if (clock::now() >= end) break;
+        } else if (Platform::PollEvents(events) > 0) {
+            Deliver(events);
+            events.clear();
+        }
+        const auto frameStart = clock::now();
+        double gap = seconds(frameStart - last).count() + carry;
+        carry = 0;
+        last = frameStart;
+        frameWanted = false;
+        // A frame's delta is cut at Time::maximumDeltaTime. When the loop slept because the next
+        // thing was due later, the time slept is handed out in steps no longer than that, so game
+        // time keeps step with real time as if the frames had run (nothing asked to see them).
+        // A wake-up a few milliseconds late is carried over to the next frame instead. After an
+        // untimed wait (nothing waited on time) or a stall, the frame gets the cut delta as before.
+        int steps = 1;
+        if (gap > Time::maximumDeltaTime) {
+            if (gap - Time::maximumDeltaTime <= kCarryLimit) {
+                carry = gap - Time::maximumDeltaTime;
+                gap = Time::maximumDeltaTime;
+            } else if (owesTime) {
+                steps = static_cast<int>(std::ceil(std::min(gap, kMaxSleep + kCarryLimit) / Time::maximumDeltaTime));
+                gap = std::min(gap, kMaxSleep + kCarryLimit) / steps;
+            }
+        }
+        owesTime = false;
+        for (int i = 0; i < steps && !s.quit; ++i) {
+            Frame(static_cast<float>(gap));
+            if (i + 1 < steps) {
+                ++s.framesRun;
+                if (s.lastFramePresented) NotePresented();
+            }
+        }
+        ++s.framesRun;
+        if (s.lastFramePresented) NotePresented();
+        // A window that never presents still gets its sound.
+        if (s.framesRun >= 60 && Audio::DevicePending()) Audio::OpenPendingDevice();
+        if (Log::debugEnabled) {
+            ++ranFor[why];
+            // Every few seconds the running totals (benchmarks read the rate between two lines).
+            if (clock::now() - lastTotals >= std::chrono::seconds(5)) {
+                lastTotals = clock::now();
+                LOG_DEBUG("Frames: " << s.framesRun << " run, " << s.framesPresented << " presented in "
+                                     << seconds(lastTotals - start).count() << " s");
+            }
+        }
+    }
+    const double ran = seconds(clock::now() - start).count();
+    LOG_DEBUG("Frames: " << s.framesRun << " run, " << s.framesPresented << " presented in " << ran << " s");
+    for (const auto& [why, n] : ranFor) LOG_DEBUG("Frames: " << n << " run for " << why);
 }
 
 void Application::FinishRun() {
@@ -252,6 +346,7 @@ void Application::Shutdown() {
     Audio::Shutdown();
     s.renderer.reset();
     s.initialised = false;
+    Os::SetHeadless(false);
 }
 
 void Application::Reset() {

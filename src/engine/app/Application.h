@@ -27,6 +27,7 @@ struct AppOptions {
     bool memoryStore = false;     // keep the key-value store in memory (writes nothing)
     bool audio = true;
     bool fixedClock = false;      // Clock::Now starts at a fixed instant and moves with the frames
+    bool debugLog = false;        // debug lines on, whatever the game's own switch says
 };
 
 class Application {
@@ -36,6 +37,9 @@ public:
     // One frame with the given real delta (seconds).
     static void Frame(float realDelta);
     // Runs until quit (or until the screenshot is written). Returns the process exit code.
+    // Headless and screenshot runs step fixed 1/60 s frames as fast as they can. A window runs a
+    // frame when one is due (input, tweens, routines, a scene load, behaviours; see FramePacing),
+    // at most 60 a second, and otherwise sleeps in the platform's event wait.
     static int Run();
     static void RequestQuit(int exitCode = 0);
     // The end of a run, in every mode: OnApplicationQuit to everyone, then singletons answer null.
@@ -59,6 +63,9 @@ public:
     // Runs once per Init, after the store is open and before the first scene loads (the game
     // creates its services here).
     static std::function<void()> onInit;
+
+private:
+    static void RunWindowed();
 };
 
 using App = Application;

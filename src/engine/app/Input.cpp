@@ -1,7 +1,5 @@
 #include "engine/app/Input.h"
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -37,7 +35,6 @@ struct State {
     Ref<Component> pressHandler;  // got the down; gets the up and maybe the click
     Ref<Component> dragHandler;   // nearest handler above the press that wants drags
     Ref<Component> hoverHandler;  // under the pointer, for enter and exit
-    Ref<Component> textFocus;
     bool dragging = false;
     bool clickEligible = false;
 };
@@ -45,7 +42,6 @@ State& S() { static State s; return s; }
 
 PointerHandler* AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
 PointerHandler* AsHandler(const Ref<Component>& r) { return AsHandler(r.Get()); }
-TextHandler* AsText(const Ref<Component>& r) { return r ? dynamic_cast<TextHandler*>(r.Get()) : nullptr; }
 
 bool Invertible(const Affine& m) { return std::fabs(m.a * m.d - m.b * m.c) > 1e-12f; }
 
@@ -131,7 +127,7 @@ void HandleDown(Vec2 pos) {
     s.dragHandler = Ref<Component>(FindDragHandler(hit));
     s.clickEligible = true;
     // A press anywhere but on the focused text receiver ends its editing.
-    if (s.textFocus && !(s.textFocus == s.pressHandler)) Input::SetTextFocus(nullptr);
+    if (Component* f = TextFocus::Get(); f && !(Ref<Component>(f) == s.pressHandler)) TextFocus::Set(nullptr);
     if (Live(s.dragHandler))
         if (auto* h = AsHandler(s.dragHandler)) { PointerEvent e = MakeEvent(pos, hitRef.Get()); h->OnInitializePotentialDrag(e); }
     if (Live(s.pressHandler))
@@ -227,13 +223,13 @@ void Input::Dispatch() {
             case Queued::Kind::Up: HandleUp(Screen::PixelToCanvas(q.px)); break;
             case Queued::Kind::Back: s.backPressed = true; break;
             case Queued::Kind::Text:
-                if (Live(s.textFocus)) if (auto* t = AsText(s.textFocus)) t->OnTextInput(q.text);
+                if (TextHandler* t = TextFocus::Handler()) t->OnTextInput(q.text);
                 break;
             case Queued::Kind::Backspace:
-                if (Live(s.textFocus)) if (auto* t = AsText(s.textFocus)) t->OnKeyBackspace();
+                if (TextHandler* t = TextFocus::Handler()) t->OnKeyBackspace();
                 break;
             case Queued::Kind::Return:
-                if (Live(s.textFocus)) if (auto* t = AsText(s.textFocus)) t->OnKeyReturn();
+                if (TextHandler* t = TextFocus::Handler()) t->OnKeyReturn();
                 break;
         }
     }
@@ -266,28 +262,12 @@ Component* Input::FindHandler(Node* n) {
     return nullptr;
 }
 
-void Input::SetTextFocus(Component* receiver) {
-    auto& s = S();
-    if (receiver && !dynamic_cast<TextHandler*>(receiver)) receiver = nullptr;
-    const Ref<Component> next(receiver);
-    if (next == s.textFocus) return;
-    const Ref<Component> old = s.textFocus;
-    s.textFocus = next;
-    const bool hadFocus = old.IsSet();
-    if (auto* t = AsText(old)) t->OnFocusLost();
-    // The platform's text entry (on-screen keyboard, IME) follows the focus when a window exists.
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (s.textFocus && !hadFocus) SDL_StartTextInput();
-        else if (!s.textFocus && hadFocus) SDL_StopTextInput();
-    }
-}
-
-Component* Input::TextFocus() { return S().textFocus.Get(); }
+void Input::SetTextFocus(Component* receiver) { ::eng::TextFocus::Set(receiver); }
+Component* Input::TextFocus() { return ::eng::TextFocus::Get(); }
 
 void Input::Reset() {
-    auto& s = S();
-    if (s.textFocus.IsSet() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
-    s = State{};
+    ::eng::TextFocus::Reset();
+    S() = State{};
 }
 
 }  // namespace eng

@@ -6,51 +6,13 @@
 #include <string>
 
 #include "engine/core/Types.h"
+#include "engine/platform/PointerEvent.h"  // PointerEvent, PointerHandler (re-exported)
+#include "engine/platform/TextFocus.h"     // TextHandler (re-exported)
 
 namespace eng {
 
 class Component;
 class Node;
-
-struct PointerEvent {
-    Vec2 position;        // canvas space
-    Vec2 pressPosition;   // canvas space, where the press began
-    Vec2 delta;           // canvas space, since the last drag event
-    Node* target = nullptr;  // the node under the pointer (raycast hit), null when none
-    bool used = false;    // a handler may mark it used
-};
-
-// Components implement the calls they care about; the event goes to the first handler found from
-// the hit graphic's node up through its ancestors. The handler that got the press keeps the pointer:
-// it gets the up, and the click when the release is over it again. When the press turns into a drag
-// of another handler (a scroll view), the pressed one gets its up at once and no click.
-class PointerHandler {
-public:
-    virtual ~PointerHandler() = default;
-    virtual bool HandlesPointer() const { return true; }
-    virtual void OnPointerDown(PointerEvent&) {}
-    virtual void OnPointerUp(PointerEvent&) {}
-    virtual void OnPointerClick(PointerEvent&) {}
-    virtual void OnPointerEnter(PointerEvent&) {}
-    virtual void OnPointerExit(PointerEvent&) {}
-    virtual bool WantsDrag() const { return false; }   // scroll views, sliders
-    // Sent at the press to the handler that would take a drag (a scroll view stops gliding).
-    virtual void OnInitializePotentialDrag(PointerEvent&) {}
-    virtual void OnBeginDrag(PointerEvent&) {}
-    virtual void OnDrag(PointerEvent&) {}
-    virtual void OnEndDrag(PointerEvent&) {}
-};
-
-// Components that take typed text while they hold the text focus (input fields).
-class TextHandler {
-public:
-    virtual ~TextHandler() = default;
-    virtual void OnTextInput(const std::string& /*utf8*/) {}
-    virtual void OnKeyBackspace() {}
-    virtual void OnKeyReturn() {}
-    // The focus moved elsewhere (a press on something else, or another field took it).
-    virtual void OnFocusLost() {}
-};
 
 class Input {
 public:
@@ -75,7 +37,7 @@ public:
     // The handler (a PointerHandler component) found from a node up through its ancestors.
     static Component* FindHandler(Node* n);
     // The component that receives typed text (it must implement TextHandler); null clears.
-    // The one that had it gets OnFocusLost.
+    // The one that had it gets OnFocusLost. The same as eng::TextFocus::Set and Get.
     static void SetTextFocus(Component* receiver);
     static Component* TextFocus();
     static constexpr float dragThreshold = 10;  // reference pixels

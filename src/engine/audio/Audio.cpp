@@ -22,6 +22,8 @@ struct State {
     std::vector<AudioClipPtr> loaded;           // clips holding samples of the current backend
     std::set<std::string> reported;             // names whose absence was logged
     std::vector<AudioEvent> events;
+    std::set<AudioChannel*> channels;  // alive, for the switch to a device opened later
+    bool devicePending = false;
 };
 
 State& S() {
@@ -45,15 +47,45 @@ AudioBackend& Audio::Backend() {
 
 void Audio::Init(bool enabled) {
     auto& s = S();
-    if (s.backend) Shutdown();
+    if (s.backend || s.devicePending) Shutdown();
     std::unique_ptr<AudioBackend> b;
     if (enabled) b = CreateSdlAudioBackend();  // logs and answers null when there is no device
     if (!b) b = CreateNullAudioBackend();
     Install(std::move(b));
 }
 
+void Audio::InitDeferred(bool enabled) {
+    Init(false);
+    S().devicePending = enabled;
+}
+
+bool Audio::DevicePending() { return S().devicePending; }
+
+bool Audio::OpenPendingDevice() {
+    auto& s = S();
+    if (!s.devicePending) return false;
+    s.devicePending = false;
+    std::unique_ptr<AudioBackend> device = CreateSdlAudioBackend();  // logs and answers null without one
+    if (!device) return true;  // the null backend goes on as it is
+    std::unique_ptr<AudioBackend> old = std::move(s.backend);
+    std::vector<std::pair<AudioChannel*, bool>> playing;
+    for (AudioChannel* c : s.channels) playing.push_back({c, old && c->main.IsSet() && old->IsActive(c->main)});
+    if (old) {
+        old->StopAll();
+        for (auto& clip : s.loaded) old->Unload(*clip);
+    }
+    s.loaded.clear();  // the clips load again for the device when they are next played
+    Install(std::move(device));
+    for (auto& [c, wasPlaying] : playing) c->MoveToBackend(wasPlaying);
+    return true;
+}
+
+void Audio::Enlist(AudioChannel* channel) { S().channels.insert(channel); }
+void Audio::Delist(AudioChannel* channel) { S().channels.erase(channel); }
+
 void Audio::Shutdown() {
     auto& s = S();
+    s.devicePending = false;
     if (s.backend) {
         Music().Stop();
         Music().SetClip(nullptr);

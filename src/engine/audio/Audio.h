@@ -27,6 +27,15 @@ class Audio {
 public:
     // enabled=false or no device: the null backend. Never fails. Before Init the null backend runs.
     static void Init(bool enabled);
+    // Like Init, but the device is opened only by OpenPendingDevice (opening one can take a tenth
+    // of a second when the system has to look for it; the game does it after its first frame).
+    // Until then the null backend runs: requests are recorded and keep time as usual. When the
+    // device opens, every channel's clip still playing (music, loops) starts again on it from
+    // the start, paused if its channel is; one-shots made before are dropped quietly.
+    static void InitDeferred(bool enabled);
+    // Opens the device InitDeferred left for later; false when none was pending.
+    static bool OpenPendingDevice();
+    static bool DevicePending();
     // Stops every sound and frees every clip; the null backend takes over.
     static void Shutdown();
     static bool IsNull();
@@ -51,6 +60,8 @@ public:
 private:
     friend class AudioChannel;
     static AudioBackend& Backend();
+    static void Enlist(AudioChannel* channel);
+    static void Delist(AudioChannel* channel);
     // Makes sure the clip's samples are loaded by the current backend. False when they cannot be.
     static bool Prepare(const AudioClipPtr& clip);
     static void Record(AudioEvent e);

@@ -6,14 +6,24 @@
 
 namespace eng {
 
-AudioChannel::AudioChannel(std::string n) : name(std::move(n)) {}
+AudioChannel::AudioChannel(std::string n) : name(std::move(n)) { Audio::Enlist(this); }
 
 AudioChannel::~AudioChannel() {
+    Audio::Delist(this);
     // Quietly: a channel going away is not a request worth recording.
     if (!main.IsSet() && oneShots.empty()) return;
     AudioBackend& b = Audio::Backend();
     if (main.IsSet()) b.Stop(main);
     for (auto& s : oneShots) b.Stop(s.voice);
+}
+
+void AudioChannel::MoveToBackend(bool clipWasPlaying) {
+    main = {};
+    oneShots.clear();
+    if (!clipWasPlaying || !clip || !Audio::Prepare(clip)) return;
+    AudioBackend& b = Audio::Backend();
+    main = b.Start(*clip, loop, volume);
+    if (paused && main.IsSet()) b.Pause(main);
 }
 
 void AudioChannel::Prune() {

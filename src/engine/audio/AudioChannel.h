@@ -45,6 +45,10 @@ public:
     const AudioClipPtr& Clip() const { return clip; }
 
 private:
+    friend class Audio;
+    // The backend was replaced: voices of the old one are gone. A clip that was playing starts
+    // again on the new one (paused if the channel is), without recording a request.
+    void MoveToBackend(bool clipWasPlaying);
     struct OneShot { AudioVoice voice; float scale; };
     void Prune();
     std::string name;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -19,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Os::Launcher gLauncher;
+bool gHeadless = false;
 std::string gLastUrl;
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -108,7 +108,7 @@ bool Os::OpenUrl(const std::string& url) {
         return false;
     }
     gLastUrl = url;
-    if (!gLauncher && Application::IsInitialised() && Application::Options().headless) {
+    if (!gLauncher && gHeadless) {
         LOG_INFO("Os: headless run; not opening " << url);
         return false;
     }
@@ -137,6 +137,9 @@ bool Os::RequestReview() {
 }
 
 const std::string& Os::LastUrl() { return gLastUrl; }
+
+void Os::SetHeadless(bool headless) { gHeadless = headless; }
+bool Os::Headless() { return gHeadless; }
 
 void Os::SetLauncher(Launcher launcher) { gLauncher = std::move(launcher); }
 

@@ -21,6 +21,11 @@ public:
 
     // True for http:// and https:// URLs with a host and no spaces or control characters.
     static bool IsWebUrl(const std::string& url);
+    // A headless run opens no browser (OpenUrl logs and returns false unless a launcher is set).
+    // The application sets this when it starts.
+    static void SetHeadless(bool headless);
+    static bool Headless();
+
     // The last URL OpenUrl accepted (opened or not), for tests and diagnostics.
     static const std::string& LastUrl();
 

@@ -9,6 +9,7 @@
 //     Sequence s = Tw::NewSequence();
 //     s.Append(Tw::Scale(node, 1.2f, 0.1f)).Join(Tw::Fade(image, 1, 0.1f))
 //      .AppendInterval(0.5f).Append(Tw::Scale(node, 1.f, 0.1f)).AppendCallback(fn);
+//     (Tw::Fade, Tw::Color and Tw::Fill of the UI widgets are in engine/ui/WidgetTweens.h.)
 //     Tw::DelayedCall(0.5f, fn);
 //     Tw::Kill(node);
 //
@@ -35,9 +36,6 @@ namespace eng {
 
 class Object;
 class Node;
-class Graphic;
-class CanvasGroup;
-class Image;
 
 // How a tween with several loops repeats (shared by tweens and sequences, like Ease).
 enum class LoopType : int32_t {
@@ -157,11 +155,15 @@ Tween Scale(Node* node, float to, float duration);
 Tween Rotate(Node* node, float degrees, float duration);
 Tween Size(Node* node, Vec2 sizeDelta, float duration);
 
-// Components.
-Tween Fade(Graphic* graphic, float alpha, float duration);
-Tween Color(Graphic* graphic, ::eng::Color to, float duration);
-Tween Fade(CanvasGroup* group, float alpha, float duration);
-Tween Fill(Image* image, float amount, float duration);
+// A property of `channels` floats (1 to 4) of an owner, read by getter and written by setter.
+// Bound like the node factories: it dies quietly with the owner (neither accessor is called once
+// it is destroyed), and Kill(owner) finds it, as does Kill(node) for a component owner. The start
+// value is read when its step starts. `what` names the caller in warnings. The layers above build
+// their own tweens on it (engine/ui/WidgetTweens.h).
+using PropertyGetter = std::function<void(float* out)>;
+using PropertySetter = std::function<void(const float* value)>;
+Tween Property(Object* owner, int channels, const float* endValue, float duration, PropertyGetter getter,
+               PropertySetter setter, const char* what = "Property");
 
 // Punch: swings around the start value, decaying, and ends exactly on it. vibrato is swings per
 // second (at least two in all); elasticity 0..1 is how far it swings back past the start.

@@ -19,7 +19,8 @@
 
 namespace eng::tweening {
 
-// What a tweener reads and writes. Built-in properties are a switch (no function objects per frame).
+// What a tweener reads and writes. Node properties are a switch (no function objects per frame);
+// anything else (component properties of the layers above) goes through a getter and a setter.
 enum class Prop : int32_t {
     Custom = 0,     // getter and setter given by the caller
     AnchorPos,      // Node anchored position
@@ -28,10 +29,6 @@ enum class Prop : int32_t {
     Scale,          // Node local scale
     Rotation,       // Node rotation, degrees
     Size,           // Node size delta
-    GraphicAlpha,   // Graphic colour alpha
-    GraphicColor,   // Graphic colour
-    GroupAlpha,     // CanvasGroup alpha
-    ImageFill,      // Image fill amount
 };
 
 enum class Motion : int32_t { Lerp = 0, Punch = 1, Shake = 2 };
@@ -44,7 +41,7 @@ struct Tweener {
     bool relative = false;        // endValue is an offset from the start value
     bool started = false;         // start value captured
     bool roundToInt = false;      // the setter gets whole numbers
-    Ref<Object> target;           // the node or component; for Custom the optional owner
+    Ref<Object> target;           // the node; for Custom the optional owner (neither accessor runs once it is gone)
     float endValue[4]{};          // as given
     float from[4]{};              // start value, captured when the tweener starts
     float change[4]{};            // end minus start, resolved when the tweener starts

@@ -1,13 +1,11 @@
 // The Tw factories: each builds one core holding one tweener (or a small sequence).
 #include <cmath>
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenCore.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
 
 namespace eng::Tw {
 
@@ -56,11 +54,6 @@ Tween NodeLerp(Node* node, Prop prop, Vec2 to, float duration, const char* what)
 Tween NodeLerp1(Node* node, Prop prop, float to, float duration, const char* what) {
     if (!Usable(node, what)) return {};
     return Single(node, nullptr, duration, Lerp(prop, 1, &to));
-}
-
-Tween ComponentLerp(Component* comp, Prop prop, int channels, const float* end, float duration, const char* what) {
-    if (!Usable(comp, what)) return {};
-    return Single(comp, comp->GetNode(), duration, Lerp(prop, channels, end));
 }
 
 int Swings(int vibrato, float duration) {
@@ -125,21 +118,19 @@ Tween Scale(Node* node, float to, float duration) { return NodeLerp(node, Prop::
 Tween Rotate(Node* node, float degrees, float duration) { return NodeLerp1(node, Prop::Rotation, degrees, duration, "Rotate"); }
 Tween Size(Node* node, Vec2 sizeDelta, float duration) { return NodeLerp(node, Prop::Size, sizeDelta, duration, "Size"); }
 
-Tween Fade(Graphic* graphic, float alpha, float duration) {
-    return ComponentLerp(graphic, Prop::GraphicAlpha, 1, &alpha, duration, "Fade");
-}
-
-Tween Color(Graphic* graphic, ::eng::Color to, float duration) {
-    const float end[4] = {to.r, to.g, to.b, to.a};
-    return ComponentLerp(graphic, Prop::GraphicColor, 4, end, duration, "Color");
-}
-
-Tween Fade(CanvasGroup* group, float alpha, float duration) {
-    return ComponentLerp(group, Prop::GroupAlpha, 1, &alpha, duration, "Fade");
-}
-
-Tween Fill(Image* image, float amount, float duration) {
-    return ComponentLerp(image, Prop::ImageFill, 1, &amount, duration, "Fill");
+Tween Property(Object* owner, int channels, const float* endValue, float duration, PropertyGetter getter,
+               PropertySetter setter, const char* what) {
+    if (!what) what = "Property";
+    if (!Usable(owner, what)) return {};
+    if (channels < 1 || channels > 4 || !endValue || !getter || !setter) {
+        LOG_WARN("Tw::" << what << ": needs 1 to 4 values, an end value, a getter and a setter; nothing to tween");
+        return {};
+    }
+    Tweener tw = Lerp(Prop::Custom, channels, endValue);
+    tw.get = std::move(getter);
+    tw.set = std::move(setter);
+    const auto* comp = dynamic_cast<const Component*>(owner);
+    return Single(owner, comp ? comp->GetNode() : nullptr, duration, std::move(tw));
 }
 
 Tween PunchPosition(Node* node, Vec2 punch, float duration, int vibrato, float elasticity) {

@@ -6,15 +6,12 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/tween/TweenCore.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Image.h"
 
 namespace eng::tweening {
 
 namespace {
 
-// The live object behind a built-in property (null once destroyed).
+// The live node behind a built-in property (null once destroyed).
 Object* Live(const Tweener& tw) { return tw.target.Get(); }
 
 void Put2(float* v, Vec2 p) { v[0] = p.x; v[1] = p.y; }
@@ -35,14 +32,6 @@ bool Read(Tweener& tw, float* out) {
         case Prop::Scale: Put2(out, static_cast<Node*>(o)->LocalScale()); break;
         case Prop::Rotation: out[0] = static_cast<Node*>(o)->Rotation(); break;
         case Prop::Size: Put2(out, static_cast<Node*>(o)->SizeDelta()); break;
-        case Prop::GraphicAlpha: out[0] = static_cast<Graphic*>(o)->Alpha(); break;
-        case Prop::GraphicColor: {
-            const Color c = static_cast<Graphic*>(o)->Colour();
-            out[0] = c.r; out[1] = c.g; out[2] = c.b; out[3] = c.a;
-            break;
-        }
-        case Prop::GroupAlpha: out[0] = static_cast<CanvasGroup*>(o)->Alpha(); break;
-        case Prop::ImageFill: out[0] = static_cast<Image*>(o)->FillAmount(); break;
         case Prop::Custom: break;
     }
     return true;
@@ -70,10 +59,6 @@ void Write(Tweener& tw, const float* v) {
         case Prop::Scale: static_cast<Node*>(o)->SetLocalScale(Get2(v)); break;
         case Prop::Rotation: static_cast<Node*>(o)->SetRotation(v[0]); break;
         case Prop::Size: static_cast<Node*>(o)->SetSizeDelta(Get2(v)); break;
-        case Prop::GraphicAlpha: static_cast<Graphic*>(o)->SetAlpha(v[0]); break;
-        case Prop::GraphicColor: static_cast<Graphic*>(o)->SetColor({v[0], v[1], v[2], v[3]}); break;
-        case Prop::GroupAlpha: static_cast<CanvasGroup*>(o)->SetAlpha(v[0]); break;
-        case Prop::ImageFill: static_cast<Image*>(o)->SetFillAmount(v[0]); break;
         case Prop::Custom: break;
     }
 }

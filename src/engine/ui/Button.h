@@ -2,7 +2,7 @@
 // A tappable control: fires onClick when a press is released over it. While pressed it tints its
 // target graphic and shrinks slightly; when not interactable (its own flag or a canvas group above)
 // it shows the disabled tint and ignores the pointer, still covering what lies beneath.
-#include "engine/app/Input.h"
+#include "engine/platform/PointerEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"

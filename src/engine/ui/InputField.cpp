@@ -47,13 +47,13 @@ bool InputField::IsInteractable() const {
 void InputField::ActivateInputField() {
     if (focused || !IsInteractable()) return;
     focused = true;
-    Input::SetTextFocus(this);
+    TextFocus::Set(this);
 }
 
 void InputField::DeactivateInputField() {
     if (!focused) return;
     focused = false;
-    if (Input::TextFocus() == this) Input::SetTextFocus(nullptr);
+    if (TextFocus::Get() == this) TextFocus::Set(nullptr);
     const std::string ended = text;
     onEndEdit.Invoke(ended);  // may destroy us: nothing after
 }
@@ -62,7 +62,7 @@ void InputField::OnDisable() {
     // Hidden while editing: let go of the focus quietly.
     if (!focused) return;
     focused = false;
-    if (Input::TextFocus() == this) Input::SetTextFocus(nullptr);
+    if (TextFocus::Get() == this) TextFocus::Set(nullptr);
 }
 
 void InputField::OnPointerClick(PointerEvent&) { ActivateInputField(); }

@@ -1,10 +1,11 @@
 #pragma once
-// A one-line text entry. A tap focuses it; typed text (Input::TextInput) is appended up to the
+// A one-line text entry. A tap focuses it (TextFocus); typed text is appended up to the
 // character limit, backspace removes the last character, return (or a press anywhere else) ends
 // editing. The text shows in its label without rich-text tags; the placeholder shows while empty.
 #include <string>
 
-#include "engine/app/Input.h"
+#include "engine/platform/PointerEvent.h"
+#include "engine/platform/TextFocus.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 

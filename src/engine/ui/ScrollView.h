@@ -4,7 +4,7 @@
 // stops at the edge (clamped). Runs on unscaled time, so lists scroll while the game is paused.
 // The content should be a child of the viewport (the viewport defaults to this node and gets a
 // RectMask when it has none).
-#include "engine/app/Input.h"
+#include "engine/platform/PointerEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"

@@ -3,7 +3,7 @@
 // shows it either as an Image's fill amount or by the fill rect's anchors; the handle's anchors
 // follow it. Taps map onto the hit area: by default the handle's parent, else the fill rect's
 // parent, else the slider's own node.
-#include "engine/app/Input.h"
+#include "engine/platform/PointerEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Types.h"
