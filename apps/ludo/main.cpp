@@ -6,19 +6,10 @@
 
 #include "content/Content.h"
 #include "engine/app/Application.h"
-#include "engine/app/FramePacing.h"
 #include "engine/core/Log.h"
-#include "engine/core/Node.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Platform.h"
-#include "match/LudoGameManager.h"
-#include "match/LudoPlayer.h"
-#include "match/LudoToken.h"
 #include "match/MatchSimulation.h"
-#include "match/MatchTimers.h"
-#include "match/PlayerUICtr.h"
-#include "match/UICtr.h"
-#include "ui/UIManager.h"
 
 #include <iostream>
 
@@ -50,57 +41,6 @@ bool ParseFloat(const char* s, double& out) {
     char* end = nullptr;
     out = std::strtod(s, &end);
     return end && *end == '\0' && end != s;
-}
-
-// When the game's behaviours need a frame (see FramePacing; classes not named here get every frame).
-void RegisterFramePacing() {
-    using eng::Behaviour;
-    using eng::FramePacing;
-    constexpr double every = FramePacing::kEveryFrame, onEvents = FramePacing::kOnEvents;
-    // No Update of their own, or one that only follows what changed in the same frame (the safe
-    // area changes with the window's size, which is an event).
-    FramePacing::SetOnEvents({"DataManager", "AttentionPointList", "LudoBoard", "CtrGame", "ToastMessageCtr",
-                              "SoundManager", "KestruneBridgeCtr", "AnalyticsCtr", "CollectionAnimCtr",
-                              "DataSyncIndicator", "DemoCounter"});
-    // Touch feedback and the back key come with input; the FTUE overlay follows its target every
-    // tenth frame while it is in use.
-    FramePacing::SetPolicy("UIManager", [=](const Behaviour& b) {
-        return static_cast<const UIManager&>(b).isFTUEOverlayUsed >= 0 ? every : onEvents;
-    });
-    // The turn clock and the match length add up game time: ten frames a second keep them exact
-    // while a seat waits for its roll; rolling, moving and turn changes get every frame.
-    FramePacing::SetPolicy("LudoGameManager", [=](const Behaviour& b) {
-        switch (static_cast<const LudoGameManager&>(b).gameState) {
-            case GameState::GAME_OVER: return onEvents;
-            case GameState::AWAITING_DICE_ROLL: return FramePacing::kKeepTime;
-            default: return every;
-        }
-    });
-    // Calls fall due on game time and run in the order of their due times whatever the frame
-    // length; the phases that show them moving ask for every frame themselves.
-    FramePacing::SetPolicy("MatchTimers", [=](const Behaviour& b) {
-        return static_cast<const MatchTimers&>(b).PendingCount() > 0 ? FramePacing::kKeepTime : onEvents;
-    });
-    // The turn's bar is filled from the game clock: ten steps a second land on the same values.
-    FramePacing::SetPolicy("PlayerUICtr", [=](const Behaviour& b) {
-        return static_cast<const PlayerUICtr&>(b).TimerRunning() ? FramePacing::kKeepTime : onEvents;
-    });
-    // A token glides and hops while it moves; its highlight turns and pulses while shown.
-    FramePacing::SetPolicy("LudoToken", [=](const Behaviour& b) {
-        const auto& t = static_cast<const LudoToken&>(b);
-        const bool debugJump = t.goTarget || t.goStart || t.goPrison || t.goEnd || t.endArea;
-        return t.IsMoving() || t.HighlightShown() || debugJump ? every : onEvents;
-    });
-    // The cell selectors of a touch seat turn and pulse while shown.
-    FramePacing::SetPolicy("UICtr", [=](const Behaviour& b) {
-        const auto& ui = static_cast<const UICtr&>(b);
-        const LudoGameManager* gm = LudoGameManager::instance;
-        const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
-        if (!cur || cur->pControl != PlayerControl::Touch) return onEvents;
-        for (const eng::Node* btn : ui.cellTouchBtnList)
-            if (btn && btn->ActiveSelf()) return every;
-        return onEvents;
-    });
 }
 
 int UsageError(const std::string& what) {
@@ -175,7 +115,6 @@ int main(int argc, char** argv) {
 
     if (o.assetsDir.empty()) o.assetsDir = eng::Assets::FindDefaultRoot(argv[0]);
     content::RegisterAll();
-    RegisterFramePacing();
     std::string error;
     if (!eng::Application::Init(o, &error)) {
         if (wantWindow)

@@ -3,6 +3,7 @@
 #include "backend/KSConfig.h"
 #include "backend/Localization.h"
 #include "content/DemoScene.h"
+#include "content/GameFramePacing.h"
 #include "ui/UiTemplates.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ namespace content {
 void RegisterAll() {
     ui::RegisterUiTemplates();  // before the first UIManager, which builds the UI layer from them
     RegisterDemoScene();
+    RegisterFramePacing();
     RegisterMatchScene();
     RegisterInterimHomeScene();
     eng::Application::startScene = "2_Home";

@@ -473,6 +473,11 @@ class Quiet : public Behaviour {
 };
 
 Routine WaitLong() { co_await Wait(100.0); }
+Routine WaitShort() { co_await Wait(2.0); }
+Routine WaitRealShort() { co_await WaitRealtime(1.5); }
+Routine WaitNextFrame() {
+    for (;;) co_await NextFrame();
+}
 
 class FramePacingTest : public CoreTest {
 protected:
@@ -534,10 +539,24 @@ TEST_F(FramePacingTest, TweensRoutinesAndASceneLoadMakeTheNextFrameDue) {
     EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
     EXPECT_EQ(FramePacing::LastReason(), "tweens");
     t.Kill();
+    // A routine's timed wait is due when it ends (real seconds); the next frame is due at once.
     const RoutineId r = StartRoutine(n, WaitLong());
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 5);  // the behaviour comes first
+    EXPECT_EQ(FramePacing::LastReason(), "Ticker");
+    const RoutineId s = StartRoutine(n, WaitShort());
+    EXPECT_DOUBLE_EQ(FramePacing::SecondsUntilDue(), 2);
+    EXPECT_EQ(FramePacing::LastReason(), "routines");
+    Time::timeScale = 0.5f;  // scaled waits take longer in real time
+    EXPECT_DOUBLE_EQ(FramePacing::SecondsUntilDue(), 4);
+    Time::timeScale = 0;  // and never end while paused; a real-time wait still does
+    EXPECT_EQ(FramePacing::SecondsUntilDue(), 5);
+    const RoutineId u = StartRoutine(n, WaitRealShort());
+    EXPECT_DOUBLE_EQ(FramePacing::SecondsUntilDue(), 1.5);
+    Time::timeScale = 1;
+    const RoutineId f = StartRoutine(n, WaitNextFrame());
     EXPECT_EQ(FramePacing::SecondsUntilDue(), 0);
     EXPECT_EQ(FramePacing::LastReason(), "routines");
-    Routines::Stop(r);
+    for (RoutineId id : {r, s, u, f}) Routines::Stop(id);
     driver.Frame();
     EXPECT_EQ(FramePacing::SecondsUntilDue(), 5);
     SceneManager::Register("Paced", [](Node& root) { root.CreateChild("Empty"); });

@@ -48,9 +48,9 @@ void Scan(const Node* n, double& due, std::string& reason) {
     for (size_t i = 0; i < n->ChildCount() && due > 0; ++i) Scan(n->Child(i), due, reason);
 }
 
-// Real seconds until a routine resumes. Routines keep their waits to themselves (a time, the next
-// frame or a condition checked every frame), so while any runs the next frame is due.
-double RoutinesDue() { return Routines::Count() > 0 ? FramePacing::kEveryFrame : FramePacing::kOnEvents; }
+// Real seconds until a routine resumes: a timed wait tells when; the next frame and conditions are
+// due at once.
+double RoutinesDue() { return Routines::SecondsUntilDue(); }
 
 }  // namespace
 

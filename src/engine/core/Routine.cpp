@@ -1,5 +1,7 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -136,6 +138,30 @@ void Routines::Reset() {
     S().entries.clear();
     S().added.clear();
     S().resuming = false;
+}
+
+double Routines::SecondsUntilDue() {
+    constexpr double never = std::numeric_limits<double>::infinity();
+    double due = never;
+    const double speed = Time::speed > 0 ? Time::speed : 1;
+    for (auto* list : {&S().entries, &S().added})
+        for (auto& e : *list) {
+            if (!e.handle || e.handle.done() || !e.owner.Get()) continue;
+            if (!e.started) return 0;
+            const RoutineWait& w = e.handle.promise().wait;
+            double d = 0;
+            switch (w.kind) {
+                case RoutineWait::Kind::Scaled:
+                    d = Time::timeScale > 0 ? (w.until - Time::time) / (Time::timeScale * speed) : never;
+                    break;
+                case RoutineWait::Kind::Unscaled: d = (w.until - Time::unscaledTime) / speed; break;
+                // The child's own entry says when it resumes; the parent follows once it is done.
+                case RoutineWait::Kind::Child: d = !w.childDone || *w.childDone ? 0 : never; break;
+                default: return 0;
+            }
+            due = std::min(due, std::max(0.0, d));
+        }
+    return due;
 }
 
 }  // namespace eng

@@ -92,6 +92,9 @@ public:
     static bool IsRunning(RoutineId id);
     static void ResumeDue();  // called once per frame by the application
     static size_t Count();
+    // Real seconds until the first routine's wait is over (0: it resumes in the next frame, as do
+    // NextFrame and Until waits; infinity: none running, or only scaled waits at time scale 0).
+    static double SecondsUntilDue();
     static void Reset();
     // Used by ChildAwaiter.
     static void StartChildOf(std::coroutine_handle<Routine::promise_type> parent, Routine::Handle child);
