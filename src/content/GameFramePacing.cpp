@@ -23,6 +23,12 @@ void RegisterFramePacing() {
     FramePacing::SetOnEvents({"DataManager", "AttentionPointList", "LudoBoard", "CtrGame", "ToastMessageCtr",
                               "SoundManager", "KestruneBridgeCtr", "AnalyticsCtr", "CollectionAnimCtr",
                               "DataSyncIndicator", "DemoCounter"});
+    // The UI kit's widgets, screens and popups have no Update: they change with input, tweens and
+    // calls from the data and the screen manager.
+    FramePacing::SetOnEvents({"UIWidgetBase", "UIBase", "PopupBase", "PanelBase", "CtrBase", "HUDCurrency",
+                              "HUDMenuCtr", "MiniDialog", "FloaterText", "KSButton", "AttentionBadgeCtr",
+                              "CollectableRequiredListCtr", "RewIconCtr", "RewardContainer",
+                              "RewardsClaimScreenCtr", "PopLowResource", "PopNarration", "PopPause"});
     // Touch feedback and the back key come with input; the FTUE overlay follows its target every
     // tenth frame while it is in use.
     FramePacing::SetPolicy("UIManager", [=](const Behaviour& b) {

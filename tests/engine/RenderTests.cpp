@@ -870,3 +870,85 @@ TEST(RenderSpriteTest, LoadsOurUiSpritesByNameOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A renderer whose large vector rasters are kept in dir between runs.
+std::unique_ptr<Renderer> OffscreenWithRasterCache(const std::string& dir) {
+    RenderConfig rc;
+    rc.width = 270;
+    rc.height = 480;
+    rc.offscreen = true;
+    rc.rasterCacheDir = dir;
+    std::string err;
+    auto r = CreateSdlRenderer(rc, &err);
+    EXPECT_TRUE(r) << err;
+    return r;
+}
+
+std::vector<std::filesystem::path> FilesIn(const std::string& dir) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) out.push_back(e.path());
+    return out;
+}
+
+}  // namespace
+
+// The full-screen art is rasterised once and read back on the next start; a kept file that is not
+// that raster (torn, another size, foreign pixels of the same size) is never shown as it.
+TEST_F(RenderTest, LargeRastersAreKeptBetweenRunsAndCheckedWhenReadBack) {
+    renderer.reset();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ludo-raster-XXXXXX").string();
+    const std::string dir = mkdtemp(tmpl.data());
+    auto draw = [&](Color tint = kWhite) {
+        Application::Reset();
+        Assets::SetRoot(std::string(LUDO_BINARY_DIR) + "/assets");
+        Screen::SetSize(270, 480);
+        auto r = OffscreenWithRasterCache(dir);
+        Node* bg = World::SceneRoot()->CreateChild("Background");
+        bg->SetStretch();
+        bg->AddComponent<Image>("Kit/BGGradient")->SetColor(tint);
+        World::SceneRoot()->CreateChild("Small")->AddComponent<Image>("UI/Circle");  // 100 x 100 px: not kept
+        PixelBuffer px;
+        EXPECT_TRUE(r && r->ReadPixels(&px));
+        return px;
+    };
+    const PixelBuffer first = draw();
+    const auto kept = FilesIn(dir);
+    ASSERT_EQ(kept.size(), 1u);  // the background only, and no half-written file beside it
+    EXPECT_NE(kept[0].string().find("-270x480.bmp"), std::string::npos) << kept[0];
+
+    // Read back: the same pixels as rasterised.
+    EXPECT_EQ(draw().pixels, first.pixels);
+
+    // Pixels of the same size put in its place are what the next start shows: the file is used.
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        ASSERT_EQ(SDL_SaveBMP(s, kept[0].c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_TRUE(Near(draw().ColorAt(20, 20), kRed));  // a corner, away from the small circle
+
+    // A torn file or one of another size is made again from the picture.
+    for (const std::string& bad : {std::string("BM not a bitmap"), std::string()}) {
+        if (bad.empty()) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_EQ(SDL_SaveBMP(s, kept[0].c_str()), 0);
+            SDL_FreeSurface(s);
+        } else {
+            std::FILE* f = std::fopen(kept[0].c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(bad.data(), 1, bad.size(), f);
+            std::fclose(f);
+        }
+        EXPECT_EQ(draw().pixels, first.pixels) << (bad.empty() ? "another size" : "torn");
+    }
+    // Tints are applied after the raster: a tinted background shares the kept file.
+    draw(kRed);
+    EXPECT_EQ(FilesIn(dir).size(), 1u);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}

@@ -92,6 +92,12 @@ void Deliver(const std::vector<PlatformEvent>& events) {
 }
 }  // namespace
 
+std::string Application::DefaultCacheDir() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/ludo";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.cache/ludo";
+    return "ludo-cache";
+}
+
 std::string Application::DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/ludo";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/ludo";
@@ -117,6 +123,7 @@ bool Application::Init(const AppOptions& options, std::string* error) {
         RenderConfig rc;
         rc.width = options.width;
         rc.height = options.height;
+        rc.rasterCacheDir = DefaultCacheDir() + "/raster";
         std::string err;
         s.renderer = CreateSdlRenderer(rc, &err);
         if (!s.renderer) {
@@ -169,8 +176,17 @@ void Application::PostPause(bool paused) { S().events.push_back({AppEvent::Pause
 void Application::PostFocus(bool focused) { S().events.push_back({AppEvent::Focus, focused}); }
 
 void Application::Frame(float realDelta) {
-    auto& s = S();
     Time::BeginFrame(realDelta);
+    RunFrame();
+}
+
+void Application::FrameAfterIdle(float slept) {
+    Time::BeginFrame(slept, std::max(slept, Time::maximumDeltaTime));
+    RunFrame();
+}
+
+void Application::RunFrame() {
+    auto& s = S();
     if (Clock::IsFixed()) Clock::Advance(Time::unscaledDeltaTime);
 
     // 1. input and app events
@@ -248,7 +264,7 @@ void Application::RunWindowed() {
     double carry = 0;              // seconds of a late wake-up not yet given to a frame
     bool owesTime = false;         // slept because the next thing was due later
     constexpr double kCarryLimit = 0.01;
-    constexpr double kMaxSleep = 1;  // seconds: the catch-up after a timed sleep stays short
+    constexpr double kMaxSleep = 1;  // seconds: the longest timed sleep (and so the longest frame after one)
     std::vector<PlatformEvent> events;
     std::map<std::string, long> ranFor;  // debug: what each frame was run for
     const std::string kEvents = "events";
@@ -288,28 +304,23 @@ void Application::RunWindowed() {
         last = frameStart;
         frameWanted = false;
         // A frame's delta is cut at Time::maximumDeltaTime. When the loop slept because the next
-        // thing was due later, the time slept is handed out in steps no longer than that, so game
+        // thing was due later, the one frame that follows carries the whole time slept, so game
         // time keeps step with real time as if the frames had run (nothing asked to see them).
         // A wake-up a few milliseconds late is carried over to the next frame instead. After an
         // untimed wait (nothing waited on time) or a stall, the frame gets the cut delta as before.
-        int steps = 1;
+        bool afterIdle = false;
         if (gap > Time::maximumDeltaTime) {
             if (gap - Time::maximumDeltaTime <= kCarryLimit) {
                 carry = gap - Time::maximumDeltaTime;
                 gap = Time::maximumDeltaTime;
             } else if (owesTime) {
-                steps = static_cast<int>(std::ceil(std::min(gap, kMaxSleep + kCarryLimit) / Time::maximumDeltaTime));
-                gap = std::min(gap, kMaxSleep + kCarryLimit) / steps;
+                gap = std::min(gap, kMaxSleep + kCarryLimit);
+                afterIdle = true;
             }
         }
         owesTime = false;
-        for (int i = 0; i < steps && !s.quit; ++i) {
-            Frame(static_cast<float>(gap));
-            if (i + 1 < steps) {
-                ++s.framesRun;
-                if (s.lastFramePresented) NotePresented();
-            }
-        }
+        if (afterIdle) FrameAfterIdle(static_cast<float>(gap));
+        else Frame(static_cast<float>(gap));
         ++s.framesRun;
         if (s.lastFramePresented) NotePresented();
         // A window that never presents still gets its sound.

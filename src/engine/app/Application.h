@@ -36,6 +36,11 @@ public:
     static bool Init(const AppOptions& options, std::string* error);
     // One frame with the given real delta (seconds).
     static void Frame(float realDelta);
+    // One frame after the window loop slept because nothing was due sooner: its delta is the
+    // whole time slept (up to a second), not cut at Time::maximumDeltaTime. Whatever adds up time
+    // frame by frame asks for frames at least that often, so nothing is skipped; routines' timed
+    // waits end in this frame as they would have.
+    static void FrameAfterIdle(float slept);
     // Runs until quit (or until the screenshot is written). Returns the process exit code.
     // Headless and screenshot runs step fixed 1/60 s frames as fast as they can. A window runs a
     // frame when one is due (input, tweens, routines, a scene load, behaviours; see FramePacing),
@@ -53,6 +58,8 @@ public:
     static const AppOptions& Options();
     static bool IsInitialised();
     static std::string DefaultDataDir();
+    // What can be made again but is kept to start faster (rasters of the full-screen art).
+    static std::string DefaultCacheDir();
 
     // App events, queued and delivered at the start of the next frame.
     static void PostPause(bool paused);
@@ -66,6 +73,7 @@ public:
 
 private:
     static void RunWindowed();
+    static void RunFrame();  // the frame after Time::BeginFrame
 };
 
 using App = Application;

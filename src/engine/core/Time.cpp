@@ -12,8 +12,10 @@ double Time::unscaledTime = 0;
 long Time::frameCount = 0;
 float Time::speed = 1;
 
-void Time::BeginFrame(float realDelta) {
-    const float clamped = std::clamp(realDelta, 0.f, maximumDeltaTime);
+void Time::BeginFrame(float realDelta) { BeginFrame(realDelta, maximumDeltaTime); }
+
+void Time::BeginFrame(float realDelta, float maxDelta) {
+    const float clamped = std::clamp(realDelta, 0.f, std::max(0.f, maxDelta));
     unscaledDeltaTime = clamped * speed;
     deltaTime = unscaledDeltaTime * std::max(0.f, timeScale);
     time += deltaTime;

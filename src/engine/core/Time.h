@@ -16,6 +16,8 @@ public:
 
     // Called by the application at the start of each frame with the measured real delta.
     static void BeginFrame(float realDelta);
+    // The same with another cut (seconds): a frame after an idle wait carries the time waited.
+    static void BeginFrame(float realDelta, float maxDelta);
     static void Reset();
 };
 

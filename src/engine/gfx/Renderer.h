@@ -17,6 +17,9 @@ struct RenderConfig {
     int height = 960;
     bool offscreen = false;   // render into an image, no window (works without a display)
     std::string title = "Ludo";
+    // A folder where large vector rasters are kept between runs (empty: none), so a start draws
+    // its first frame without rasterising the full-screen art again.
+    std::string rasterCacheDir;
 };
 
 struct RenderStats {

@@ -83,6 +83,7 @@ SDL_FRect SdlRenderer::PixelBox(const Rect& r, const Affine& f) {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std::string* error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->rasterCacheDir = config.rasterCacheDir;
     const int w = std::max(1, config.width), h = std::max(1, config.height);
     if (config.offscreen) {
         if (!r->CreateOffscreenTarget(w, h, error)) return nullptr;
