@@ -227,7 +227,14 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string exe = argc > 1 ? argv[1] : LUDO_BINARY_DIR "/ludo";
+    // The game to measure: the first argument that is not an option (scripts/bench hands every
+    // program the same Google Benchmark options), else the one built beside this program.
+    std::string exe = LUDO_BINARY_DIR "/ludo";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) != 0) {
+            exe = argv[i];
+            break;
+        }
     if (access(exe.c_str(), X_OK) != 0) {
         std::printf("window_bench: skipped: no game at %s\n", exe.c_str());
         return 0;

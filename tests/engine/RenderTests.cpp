@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/gfx/FontCache.h"
 #include "engine/gfx/PixelOps.h"
+#include "engine/gfx/RasterCache.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/TextLayout.h"
@@ -917,7 +918,7 @@ TEST_F(RenderTest, LargeRastersAreKeptBetweenRunsAndCheckedWhenReadBack) {
     const PixelBuffer first = draw();
     const auto kept = FilesIn(dir);
     ASSERT_EQ(kept.size(), 1u);  // the background only, and no half-written file beside it
-    EXPECT_NE(kept[0].string().find("-270x480.bmp"), std::string::npos) << kept[0];
+    EXPECT_NE(kept[0].string().find("-270x480.raster"), std::string::npos) << kept[0];
 
     // Read back: the same pixels as rasterised.
     EXPECT_EQ(draw().pixels, first.pixels);
@@ -927,16 +928,16 @@ TEST_F(RenderTest, LargeRastersAreKeptBetweenRunsAndCheckedWhenReadBack) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(s, nullptr);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-        ASSERT_EQ(SDL_SaveBMP(s, kept[0].c_str()), 0);
+        ASSERT_TRUE(RasterCache::WriteFile(kept[0].string(), s));
         SDL_FreeSurface(s);
     }
     EXPECT_TRUE(Near(draw().ColorAt(20, 20), kRed));  // a corner, away from the small circle
 
     // A torn file or one of another size is made again from the picture.
-    for (const std::string& bad : {std::string("BM not a bitmap"), std::string()}) {
+    for (const std::string& bad : {std::string("LUDORAS1 torn"), std::string()}) {
         if (bad.empty()) {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888);
-            ASSERT_EQ(SDL_SaveBMP(s, kept[0].c_str()), 0);
+            ASSERT_TRUE(RasterCache::WriteFile(kept[0].string(), s));
             SDL_FreeSurface(s);
         } else {
             std::FILE* f = std::fopen(kept[0].c_str(), "wb");

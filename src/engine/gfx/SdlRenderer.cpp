@@ -83,7 +83,7 @@ SDL_FRect SdlRenderer::PixelBox(const Rect& r, const Affine& f) {
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std::string* error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
-    r->rasterCacheDir = config.rasterCacheDir;
+    r->rasterCache = RasterCache(config.rasterCacheDir);
     const int w = std::max(1, config.width), h = std::max(1, config.height);
     if (config.offscreen) {
         if (!r->CreateOffscreenTarget(w, h, error)) return nullptr;
@@ -93,7 +93,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const RenderConfig& config, std
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // X11's input method reads the locale's whole table of compose sequences when the video starts
+    // (about 10 ms); the game's text entry takes letters and digits only, which need none of it.
+    // The variable is set for the start alone, and only when the user has not set it.
+    const bool composeSet = std::getenv("XCOMPOSEFILE") == nullptr && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+    const int videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (composeSet) unsetenv("XCOMPOSEFILE");
+    if (videoStarted != 0) {
         if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }

@@ -15,6 +15,7 @@
 
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/DrawState.h"
+#include "engine/gfx/RasterCache.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Sprite.h"
 
@@ -130,9 +131,7 @@ private:
     // white. Null when it cannot be drawn.
     const SpriteTex* SpriteTexture(const Sprite& s, int w, int h, bool grey, uint32_t tint);
     void TrimSpriteCache();
-    // Large SVG rasters kept on disk: the raster of this text at w x h, or null when none is kept.
-    SDL_Surface* LoadCachedRaster(const std::string& svgText, int w, int h) const;
-    void StoreCachedRaster(const std::string& svgText, SDL_Surface* argb) const;
+
     // A sliced sprite composed at w x h pixels from its raster (edges: the border widths left, bottom,
     // right, top in output pixels; texEdges the same in the raster). Null when it cannot be made.
     const SpriteTex* SlicedTexture(const Sprite& s, const SpriteTex& raster, int w, int h, const int edges[4], const int texEdges[4],
@@ -253,7 +252,7 @@ private:
     bool software = false;            // colour modulation is slow: tints are baked into textures
     SDL_BlendMode premultiplied = SDL_BLENDMODE_BLEND;
     std::string driverName;
-    std::string rasterCacheDir;       // see RenderConfig
+    RasterCache rasterCache;          // see RenderConfig::rasterCacheDir
     std::unique_ptr<Renderer> shotRenderer;  // a window's screenshots and read-backs
     int targetW = 0, targetH = 0;     // pixels drawn into
 

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <string_view>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -42,61 +39,6 @@ Vec2 EdgePoint(const Rect& r, float deg) {
 
 }  // namespace
 
-namespace {
-
-// Rasters smaller than this are quicker to make again than to read back.
-constexpr long kCachedRasterMinPixels = 256 * 256;
-
-uint64_t Fnv1a(std::string_view text) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
-    return h;
-}
-
-// One file per SVG text and size: <hash of the text>-<w>x<h>.bmp (uncompressed, so reading it back
-// costs about a copy of its pixels).
-std::string CachedRasterPath(const std::string& dir, const std::string& svgText, int w, int h) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d.bmp", static_cast<unsigned long long>(Fnv1a(svgText)), w, h);
-    return (std::filesystem::path(dir) / name).string();
-}
-
-}  // namespace
-
-SDL_Surface* SdlRenderer::LoadCachedRaster(const std::string& svgText, int w, int h) const {
-    if (rasterCacheDir.empty() || static_cast<long>(w) * h < kCachedRasterMinPixels) return nullptr;
-    const std::string path = CachedRasterPath(rasterCacheDir, svgText, w, h);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    const bool alpha = loaded->format->Amask != 0;
-    SDL_FreeSurface(loaded);
-    // A file of another size or without its alpha is not this raster: it is made again.
-    if (argb && (argb->w != w || argb->h != h || !alpha)) {
-        SDL_FreeSurface(argb);
-        return nullptr;
-    }
-    return argb;
-}
-
-void SdlRenderer::StoreCachedRaster(const std::string& svgText, SDL_Surface* argb) const {
-    if (rasterCacheDir.empty() || !argb || static_cast<long>(argb->w) * argb->h < kCachedRasterMinPixels) return;
-    std::error_code ec;
-    std::filesystem::create_directories(rasterCacheDir, ec);
-    const std::string path = CachedRasterPath(rasterCacheDir, svgText, argb->w, argb->h);
-    // Written beside and renamed into place, so a run that stops half-way leaves no torn file.
-    const std::string part = path + ".part";
-    if (SDL_SaveBMP(argb, part.c_str()) != 0) {
-        LOG_DEBUG("Renderer: cannot keep a raster in " << rasterCacheDir << ": " << SDL_GetError());
-        std::filesystem::remove(part, ec);
-        return;
-    }
-    std::filesystem::rename(part, path, ec);
-    if (ec) std::filesystem::remove(part, ec);
-}
-
 const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w, int h, bool grey, uint32_t tint) {
     if (s.placeholder) return nullptr;
     if (!s.isSvg) w = h = 0;  // bitmaps have one size
@@ -111,7 +53,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w,
     std::string text;
     if (s.isSvg) {
         text = s.SvgTextForSize(w, h);
-        argb = LoadCachedRaster(text, w, h);
+        argb = rasterCache.Load(text, w, h);
         if (!argb)
             if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
                 raw = IMG_LoadSizedSVG_RW(rw, w, h);
@@ -123,7 +65,7 @@ const SdlRenderer::SpriteTex* SdlRenderer::SpriteTexture(const Sprite& s, int w,
     if (raw) {
         argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);
-        if (s.isSvg) StoreCachedRaster(text, argb);
+        if (s.isSvg) rasterCache.Store(text, argb);
     }
     if (!argb) {
         s.rasterFailed = true;
