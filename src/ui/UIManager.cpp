@@ -120,11 +120,15 @@ void UIManager::Update() {
     // 1. Touch feedback for widgets that follow the finger.
     const bool down = Input::PointerHeld();
     const Vec2 pos = Input::PointerPosition();
-    Vec2 local = pos;
-    if (Node* rt = aBridgeRT.Get()) local = rt->WorldToLocal(pos);
-    if (down && !touchWasDown) touchEvent.Invoke(Vec3(local.x, local.y, 0), kTouchBegan);
-    else if (down && !(pos == lastTouch)) touchEvent.Invoke(Vec3(local.x, local.y, 0), kTouchMoved);
-    else if (!down && touchWasDown) touchEvent.Invoke(Vec3(local.x, local.y, 0), kTouchEnded);
+    int phase = -1;
+    if (down && !touchWasDown) phase = kTouchBegan;
+    else if (down && !(pos == lastTouch)) phase = kTouchMoved;
+    else if (!down && touchWasDown) phase = kTouchEnded;
+    if (phase >= 0) {  // the layer's transform is looked at only when there is a touch to report
+        Vec2 local = pos;
+        if (Node* rt = aBridgeRT.Get()) local = rt->WorldToLocal(pos);
+        touchEvent.Invoke(Vec3(local.x, local.y, 0), phase);
+    }
     touchWasDown = down;
     lastTouch = pos;
     // 2. The device's back key.
