@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ public:
 private:
     int value = 4;
 };
+
+// Read only into newly made objects (as the stored profile is).
+struct Fresh {
+    int n = 4;
+    Inner inner;
+};
+ENG_JSON_DEFINE_FRESH(Fresh, n, inner)
 
 }  // namespace jt
 
@@ -220,6 +228,63 @@ TEST_F(JsonTest, WrongTypeKeepsTheValueAndNamesTheMember) {
         EXPECT_NE(line.find(c.expected), std::string::npos) << line;
         EXPECT_NE(line.find("Record"), std::string::npos) << line;
     }
+}
+
+TEST_F(JsonTest, EachWarningSaysWhatTheMemberHoldsAfterwards) {
+    const struct Case {
+        const char* json;
+        const char* outcome;  // how the warning ends
+        std::function<void(const jt::Record&)> check;
+    } cases[] = {
+        {R"({"zeta": "five"})", "; keeping its value", [](const jt::Record& r) { EXPECT_EQ(r.zeta, 7); }},
+        {R"({"inner": {"n": []}})", "; keeping its value", [](const jt::Record& r) { EXPECT_EQ(r.inner.n, 6); }},
+        {R"({"byId": {"x": {"n": 2}, "3": {"n": 3}}})", "key is not a number; leaving the entry out",
+         [](const jt::Record& r) { EXPECT_EQ(r.byId.size(), 1u); EXPECT_EQ(r.byId.at(3).n, 3); }},
+        {R"({"bits": [true]})", "reading the first 1, the others keeping their values",
+         [](const jt::Record& r) { EXPECT_EQ(r.bits, (std::array<bool, 3>{true, true, true})); }},
+        {R"({"bits": [false, false, false, true]})", "reading the first 3 and ignoring the rest",
+         [](const jt::Record& r) { EXPECT_EQ(r.bits, (std::array<bool, 3>{false, false, false})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Log::ClearCapture();
+        jt::Record r;
+        r.zeta = 7;
+        r.inner.n = 6;
+        r.byId[5].n = 5;  // not in the JSON: a map takes the JSON's keys
+        r.bits = {true, true, true};
+        EXPECT_FALSE(Json::Populate(Json::Value::parse(c.json), r));
+        ASSERT_EQ(Warnings(), 1);
+        const std::string& line = Log::Captured().back().text;
+        ASSERT_GE(line.size(), std::string(c.outcome).size());
+        EXPECT_EQ(line.substr(line.size() - std::string(c.outcome).size()), c.outcome) << line;
+        c.check(r);
+    }
+}
+
+TEST_F(JsonTest, ARecordReadFreshSaysItsSkippedMembersTakeTheirDefaults) {
+    const struct { const char* json; const char* member; } cases[] = {
+        {R"({"n": "x"})", "'n'"},
+        {R"({"inner": {"n": "x"}})", "'inner.n'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Log::ClearCapture();
+        jt::Fresh f;
+        EXPECT_FALSE(Json::Populate(Json::Value::parse(c.json), f));
+        EXPECT_EQ(f.n, 4);
+        EXPECT_EQ(f.inner.n, 1);
+        ASSERT_EQ(Warnings(), 1);
+        const std::string& line = Log::Captured().back().text;
+        EXPECT_NE(line.find(std::string("member ") + c.member + " expected int, got string; resetting it to its default"),
+                  std::string::npos) << line;
+    }
+    // Records read in place afterwards say again that they keep their values.
+    Log::ClearCapture();
+    jt::Record r;
+    EXPECT_FALSE(Json::Populate(Json::Value::parse(R"({"zeta": "five"})"), r));
+    ASSERT_EQ(Warnings(), 1);
+    EXPECT_NE(Log::Captured().back().text.find("keeping its value"), std::string::npos);
 }
 
 TEST_F(JsonTest, EnumsReadByNumberOrName) {

@@ -42,12 +42,14 @@ void Reader::Emit(const std::string& line) {
 
 void Reader::Mismatch(const char* expected, const Value& got) {
     const std::string where = path.empty() ? std::string("the top level") : "member '" + Path() + "'";
-    Emit(where + " expected " + expected + ", got " + KindOf(got) + "; keeping its value");
+    Emit(where + " expected " + expected + ", got " + KindOf(got) + "; " + Kept());
 }
 
-void Reader::Warn(const std::string& what) {
+void Reader::Warn(const std::string& what) { WarnAs(what + "; " + Kept()); }
+
+void Reader::WarnAs(const std::string& what) {
     const std::string where = path.empty() ? std::string("the top level") : "member '" + Path() + "'";
-    Emit(where + ": " + what + "; keeping its value");
+    Emit(where + ": " + what);
 }
 
 bool Parse(std::string_view text, Value& out, std::string* error) {

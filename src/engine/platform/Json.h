@@ -21,8 +21,10 @@
 // Reading populates: keys absent from the JSON (or null) keep the object's current values; nested
 // records are filled in place; a vector takes the JSON array's length and a map the JSON object's
 // keys, each element filled in place from its current value (new elements start from their
-// defaults). A member of the wrong type keeps its value and logs one warning naming the member and
-// the expected type; everything else still loads. Enums read by number or by name. Nothing throws.
+// defaults). A member of the wrong type keeps the value it had and logs one warning naming the
+// member and the expected type; everything else still loads. A record defined with
+// ENG_JSON_DEFINE_FRESH is read only into a newly made object, so what a skipped member keeps is its
+// default, and the warnings say so. Enums read by number or by name. Nothing throws.
 //
 // Supported members: bool, integers (range-checked), float, double, std::string, enums, records,
 // std::vector, std::array, std::map<std::string, T>, std::map<integer or enum, T>, std::optional,
@@ -54,10 +56,27 @@ namespace eng::Json {
 class Reader {
 public:
     explicit Reader(std::string sourceName = "") : source(std::move(sourceName)) {}
-    // Logs "Json: <source>: member 'a.b[2]' expected <expected>, got <actual>; keeping its value".
+    // Logs "Json: <source>: member 'a.b[2]' expected <expected>, got <actual>; keeping its value"
+    // ("; resetting it to its default" inside a record read fresh).
     void Mismatch(const char* expected, const Value& got);
-    // Logs any other problem with the current member.
+    // Logs any other problem with the current member, which keeps its value (or default).
     void Warn(const std::string& what);
+    // Logs a problem whose outcome `what` states in full (nothing is appended).
+    void WarnAs(const std::string& what);
+    // What a skipped member holds afterwards: "keeping its value" or "resetting it to its default".
+    const char* Kept() const { return readsFresh ? "resetting it to its default" : "keeping its value"; }
+    bool ReadsFresh() const { return readsFresh; }
+    // For the duration of a record read into a newly made object.
+    class FreshScope {
+    public:
+        explicit FreshScope(Reader& reader) : r(reader), was(reader.readsFresh) { r.readsFresh = true; }
+        ~FreshScope() { r.readsFresh = was; }
+        FreshScope(const FreshScope&) = delete;
+        FreshScope& operator=(const FreshScope&) = delete;
+    private:
+        Reader& r;
+        bool was;
+    };
     int Warnings() const { return warnings; }
     const std::string& FirstWarning() const { return firstWarning; }
     std::string Path() const;
@@ -80,6 +99,7 @@ private:
     std::vector<std::string> path;
     int warnings = 0;
     std::string firstWarning;
+    bool readsFresh = false;
 };
 
 // The JSON type name of a value: "number", "string", "array", ...
@@ -306,7 +326,11 @@ bool ReadValue(const Value& j, T& v, Reader& r) {
         if (!j.is_array()) { r.Mismatch("array", j); return false; }
         bool ok = true;
         if (j.size() != v.size()) {
-            r.Warn("array of " + std::to_string(j.size()) + " elements where " + std::to_string(v.size()) + " are expected");
+            const size_t read = std::min(j.size(), v.size());
+            r.WarnAs("array of " + std::to_string(j.size()) + " elements where " + std::to_string(v.size()) +
+                     " are expected; reading the first " + std::to_string(read) +
+                     (j.size() < v.size() ? (r.ReadsFresh() ? ", the others at their defaults" : ", the others keeping their values")
+                                          : " and ignoring the rest"));
             ok = false;
         }
         const size_t n = std::min(j.size(), v.size());
@@ -325,7 +349,7 @@ bool ReadValue(const Value& j, T& v, Reader& r) {
             K key{};
             r.PushKey(it.key());
             if (!KeyFromText(it.key(), key)) {
-                r.Warn("key is not a number");
+                r.WarnAs("key is not a number; leaving the entry out");
                 ok = false;
                 r.Pop();
                 continue;
@@ -375,12 +399,15 @@ bool BeginRecord(const Value& j, Reader& r, const char* typeName);
 #define ENG_JSON_WRITE_FIELD(f) ::eng::Json::detail::WriteField(j, #f, v.f);
 #define ENG_JSON_READ_FIELD(f) ::eng::Json::detail::ReadField(j, #f, v.f, r, ok);
 
-#define ENG_JSON_RECORD_BODY(prefix, Type, ...)                                                   \
+#define ENG_JSON_RECORD_BODY(prefix, Type, ...) ENG_JSON_RECORD_BODY_READING(prefix, (void)r, Type, __VA_ARGS__)
+// `setup` runs first in the read (ENG_JSON_DEFINE_FRESH opens a Reader::FreshScope there).
+#define ENG_JSON_RECORD_BODY_READING(prefix, setup, Type, ...)                                    \
     prefix void ToJson(::eng::Json::Value& j, const Type& v) {                                   \
         if (!j.is_object()) j = ::eng::Json::Value::object();                                    \
         ENG_JSON_FOR_EACH(ENG_JSON_WRITE_FIELD, __VA_ARGS__)                                     \
     }                                                                                            \
     prefix bool FromJson(const ::eng::Json::Value& j, Type& v, ::eng::Json::Reader& r) {         \
+        setup;                                                                                   \
         if (!::eng::Json::detail::BeginRecord(j, r, #Type)) return false;                         \
         bool ok = true;                                                                          \
         (void)v;                                                                                 \
@@ -467,5 +494,9 @@ bool PopulateFromAsset(const std::string& name, T& obj) {
 
 // Defines the JSON functions a header declared with ENG_JSON_DECLARE (in one source file).
 #define ENG_JSON_DEFINE(Type, ...) ENG_JSON_RECORD_BODY(, Type, __VA_ARGS__)
+// The same for a record that is read only into a newly made object (its members at their
+// defaults): a skipped member is reported as reset to its default, which is what it then holds.
+#define ENG_JSON_DEFINE_FRESH(Type, ...) \
+    ENG_JSON_RECORD_BODY_READING(, ::eng::Json::Reader::FreshScope engJsonFresh(r), Type, __VA_ARGS__)
 // The same for a derived record: the base's fields first.
 #define ENG_JSON_DEFINE_DERIVED(Type, Base, ...) ENG_JSON_RECORD_DERIVED_BODY(, Type, Base, __VA_ARGS__)
