@@ -45,7 +45,7 @@ void CommonUtilities::Log(const std::string& inputStr, bool showCallerInfo, cons
 }
 
 void CommonUtilities::LogError(const std::string& inputStr) {
-    if (!KSConfig::showLog()) return;
+    // Errors are never silenced: showLog gates the debug lines only.
     eng::Log::Error(inputStr);
 }
 

@@ -40,6 +40,7 @@ public:
 
     // Debug lines, written only when the build shows logs. callerInfo: "Class : Method" (see CU_LOG).
     static void Log(const std::string& inputStr, bool showCallerInfo = false, const std::string& callerInfo = "");
+    // An error line, whatever the build shows of the debug lines.
     static void LogError(const std::string& inputStr);
     // "Class : Method" from a compiler's pretty function name ("void A::B::Run(int)" -> "B : Run").
     static std::string CallerFromPretty(const char* prettyFunction);
