@@ -2,7 +2,11 @@
 
 #include "engine/platform/Json.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
+
+#include "engine/core/Log.h"
 
 namespace {
 using T = Collectable::Type;
@@ -45,6 +49,23 @@ std::string Collectable::TypeName(Type t) {
     for (auto& [type, name] : Names())
         if (type == t) return name;
     return std::to_string(static_cast<int32_t>(t));
+}
+
+bool Collectable::AddSaturating(int32_t& count, int64_t value, const char* what) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    // value may be any int64_t: clamp it first so the sum itself cannot overflow.
+    const int64_t step = std::clamp(value, lo - hi, hi - lo);
+    const int64_t sum = static_cast<int64_t>(count) + step;
+    if (sum >= lo && sum <= hi) {
+        count = static_cast<int32_t>(sum);
+        return true;
+    }
+    const int32_t limit = static_cast<int32_t>(sum > hi ? hi : lo);
+    LOG_WARN("Collectable: " << what << " " << count << (step < 0 ? " - " : " + ") << (step < 0 ? -step : step)
+                             << " does not fit; holding it at " << limit);
+    count = limit;
+    return false;
 }
 
 ENG_JSON_DEFINE(CollectableQty, count, Item)

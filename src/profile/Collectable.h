@@ -36,6 +36,9 @@ public:
     // The member's name ("GOLD", "LdBd_Default"); the number as text for a value without a member.
     static std::string TypeName(Type t);
     static bool IsLootbox(Type t) { return t == Type::LOOTBOX_SMALL || t == Type::LOOTBOX_MEDIUM || t == Type::LOOTBOX_LARGE; }
+    // count += value, held within int32_t: a sum past either end stops there with one warning
+    // naming `what`. False when the sum was cut.
+    static bool AddSaturating(int32_t& count, int64_t value, const char* what);
 };
 
 // A count of one item kind: every reward, price and inventory entry.

@@ -82,6 +82,7 @@ bool DataManager::RestoreFromText(const std::string& text, std::string& why) {
     }
     // Members of the wrong type keep their current values (each logged by the reader).
     eng::Json::Populate(j, *playerData, "stored profile");
+    playerData->BringIntoRange();
     return true;
 }
 

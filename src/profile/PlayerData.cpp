@@ -3,8 +3,10 @@
 #include "engine/platform/Json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "backend/KSConfig.h"
 #include "engine/core/Log.h"
@@ -137,7 +139,8 @@ void PlayerData::LoadDateParams() {
         lifeLastEventDateTimeStr = now;
     }
     if (dtRegistrationStr.empty() || !ProfileDate::Parse(dtRegistrationStr, parsed)) dtRegistrationStr = now;
-    if (!dtLastLoginStr.empty()) dtPreviousLoginStr = dtLastLoginStr;
+    // An empty last login (none yet, or an unreadable one dropped) leaves no previous login either.
+    dtPreviousLoginStr = dtLastLoginStr.empty() || ProfileDate::Parse(dtLastLoginStr, parsed) ? dtLastLoginStr : "";
     dtLastLoginStr = now;
     if (dtLoginBonusClaimedStr.empty() || !ProfileDate::Parse(dtLoginBonusClaimedStr, parsed))
         dtLoginBonusClaimedStr = ProfileDate::ToText(ProfileDate::TodayMidnightPlusDays(-1));
@@ -181,6 +184,61 @@ void PlayerData::OnDataLoadComplete() {
     if (dm) dm->didShowRatingPrompt = rating && std::atoi(rating->c_str()) > 3;
 }
 
+int32_t PlayerData::BringIntoRange() {
+    int32_t changed = 0;
+    auto atLeastZero = [&changed](int32_t& value, const std::string& name) {
+        if (value >= 0) return;
+        LOG_WARN("PlayerData: the stored " << name << " " << value << " is negative; using 0");
+        value = 0;
+        ++changed;
+    };
+    atLeastZero(gold, "gold");
+    atLeastZero(gem, "gem");
+    atLeastZero(xp, "xp");
+    atLeastZero(trophies, "trophies");
+    for (CollectableQty& e : resourcesCollected) atLeastZero(e.count, "count of " + Collectable::TypeName(e.Item));
+
+    const int32_t lifeMax = LifeMax();
+    if (life > lifeMax) {
+        LOG_WARN("PlayerData: the stored life " << life << " is above the maximum " << lifeMax << "; using " << lifeMax);
+        life = lifeMax;
+        ++changed;
+    } else if (life < -1) {  // -1 is unlimited lives; nothing below it means anything
+        LOG_WARN("PlayerData: the stored life " << life << " is below -1 (unlimited); using 0");
+        life = 0;
+        ++changed;
+    }
+
+    // Unreadable dates take the fresh profile's value (empty); load completion fills them in.
+    int64_t parsed = 0;
+    for (auto [field, name] : {std::pair{&dtRegistrationStr, "dtRegistrationStr"}, {&dtLastLoginStr, "dtLastLoginStr"},
+                               {&dtPreviousLoginStr, "dtPreviousLoginStr"}, {&dtLoginBonusClaimedStr, "dtLoginBonusClaimedStr"},
+                               {&dtLastCombatStr, "dtLastCombatStr"}, {&lifeLastEventDateTimeStr, "lifeLastEventDateTimeStr"}}) {
+        if (field->empty() || ProfileDate::Parse(*field, parsed)) continue;
+        LOG_WARN("PlayerData: the stored " << name << " '" << *field << "' is not a date-time; using its default");
+        field->clear();
+        ++changed;
+    }
+
+    if (!std::isfinite(lifeRespawnTimeMultiplier) || lifeRespawnTimeMultiplier < 0.f) {
+        LOG_WARN("PlayerData: the stored lifeRespawnTimeMultiplier " << lifeRespawnTimeMultiplier << " is not a growth; using "
+                                                                       << kDefaultLifeRespawnTimeMultiplier);
+        lifeRespawnTimeMultiplier = kDefaultLifeRespawnTimeMultiplier;
+        ++changed;
+    } else {
+        // The longest wait follows the last refill before the lives are full.
+        const double longest = static_cast<double>(std::max(LifeSpawnBaseTime(), 1)) * std::max(lifeMax, 1);
+        const float most = static_cast<float>(std::numeric_limits<int32_t>::max() / longest);
+        if (lifeRespawnTimeMultiplier > most) {
+            LOG_WARN("PlayerData: the stored lifeRespawnTimeMultiplier " << lifeRespawnTimeMultiplier
+                                                                           << " makes refill waits too long; using " << most);
+            lifeRespawnTimeMultiplier = most;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 // ---------------------------------------------------------------- results
 
 GameResultRecord& PlayerData::GetCurRecordKeeper() {
@@ -194,10 +252,10 @@ void PlayerData::UpdateResultStat(int32_t pos, int32_t friendID, int32_t capture
         FriendData* f = FriendGet(friendID);
         if (!f) return;
         switch (pos) {
-            case 0: ++f->pos0; break;
-            case 1: ++f->pos1; break;
-            case 2: ++f->pos2; break;
-            case -1: ++f->loss; break;
+            case 0: Collectable::AddSaturating(f->pos0, 1, "friend's first places"); break;
+            case 1: Collectable::AddSaturating(f->pos1, 1, "friend's second places"); break;
+            case 2: Collectable::AddSaturating(f->pos2, 1, "friend's third places"); break;
+            case -1: Collectable::AddSaturating(f->loss, 1, "friend's last places"); break;
             default: break;
         }
         f->OnGameOver(captures);
@@ -205,11 +263,12 @@ void PlayerData::UpdateResultStat(int32_t pos, int32_t friendID, int32_t capture
     }
     const bool bot = HomeOptions::isBotGame;
     GameResultRecord& keeper = GetCurRecordKeeper();
+    auto count = [](int32_t& tally, const char* what) { Collectable::AddSaturating(tally, 1, what); };
     switch (pos) {
-        case 0: ++(bot ? winBot : pos0); ++keeper.pos0; break;
-        case 1: if (!bot) ++pos1; ++keeper.pos1; break;
-        case 2: if (!bot) ++pos2; ++keeper.pos2; break;
-        case -1: ++(bot ? lossBot : loss); ++keeper.loss; break;
+        case 0: count(bot ? winBot : pos0, "first places"); count(keeper.pos0, "first places"); break;
+        case 1: if (!bot) count(pos1, "second places"); count(keeper.pos1, "second places"); break;
+        case 2: if (!bot) count(pos2, "third places"); count(keeper.pos2, "third places"); break;
+        case -1: count(bot ? lossBot : loss, "last places"); count(keeper.loss, "last places"); break;
         default: break;
     }
 }
@@ -217,12 +276,12 @@ void PlayerData::UpdateResultStat(int32_t pos, int32_t friendID, int32_t capture
 void PlayerData::OnGameOver(int32_t curGameCaptures) {
     if (curGameCaptures == 0) return;
     GetCurRecordKeeper().AddCapturesForLastGame(curGameCaptures);
-    ++capturesInGame[curGameCaptures];
+    Collectable::AddSaturating(capturesInGame[curGameCaptures], 1, "matches with this many captures");
 }
 
 void PlayerData::AddUltimateCaptures(int32_t ucCount) {
-    GetCurRecordKeeper().ultimateCaptures += ucCount;
-    ultimateCaptureCount += ucCount;
+    Collectable::AddSaturating(GetCurRecordKeeper().ultimateCaptures, ucCount, "ultimate captures");
+    Collectable::AddSaturating(ultimateCaptureCount, ucCount, "ultimate captures");
 }
 
 // ---------------------------------------------------------------- friends and pictures
@@ -299,25 +358,32 @@ int32_t PlayerData::GetCurrencyQty(Collectable::Type coll) const {
     return 0;
 }
 
-int32_t PlayerData::CurrencyAdd(Collectable::Type coll, int32_t value) {
+int32_t PlayerData::CurrencyAddBy(Collectable::Type coll, int64_t value) {
     using T = Collectable::Type;
+    auto add = [value](int32_t& count, const char* what) {
+        Collectable::AddSaturating(count, value, what);
+        return count;
+    };
     switch (coll) {
-        case T::GOLD: return gold += value;
-        case T::GEMS: return gem += value;
-        case T::XP: return xp += value;
-        case T::TROPHIES: return trophies += value;
+        case T::GOLD: return add(gold, "gold");
+        case T::GEMS: return add(gem, "gem");
+        case T::XP: return add(xp, "xp");
+        case T::TROPHIES: return add(trophies, "trophies");
         case T::LIFE:
-            if (life >= 0) life += value;  // unlimited lives ignore additions
+            if (life >= 0) add(life, "life");  // unlimited lives ignore additions
             return life;
-        case T::LIFE_INFINITE:
-            setInfiniteLife(value);
+        case T::LIFE_INFINITE: {
+            int32_t seconds = 0;
+            setInfiniteLife(add(seconds, "unlimited life seconds"));
             return life;
+        }
         default: break;
     }
+    const std::string name = "count of " + Collectable::TypeName(coll);
     for (CollectableQty& e : resourcesCollected)
-        if (e.Item == coll) return e.count += value;
-    resourcesCollected.emplace_back(coll, value);
-    return value;
+        if (e.Item == coll) return add(e.count, name.c_str());
+    resourcesCollected.emplace_back(coll, 0);
+    return add(resourcesCollected.back().count, name.c_str());
 }
 
 void PlayerData::CurrencyAdd(const std::map<Collectable::Type, int32_t>& itemsList) {
@@ -327,7 +393,7 @@ void PlayerData::CurrencyAdd(const std::vector<CollectableQty>& itemsList) {
     for (const CollectableQty& e : itemsList) CurrencyAdd(e);
 }
 void PlayerData::CurrencyDeduct(const std::map<Collectable::Type, int32_t>& itemsList) {
-    for (auto& [type, count] : itemsList) CurrencyAdd(type, -count);
+    for (auto& [type, count] : itemsList) CurrencyDeduct(type, count);
 }
 void PlayerData::CurrencyDeduct(const std::vector<CollectableQty>& itemsList) {
     for (const CollectableQty& e : itemsList) CurrencyDeduct(e);
@@ -389,8 +455,7 @@ int32_t PlayerData::UpdateLifeStatusAndGetTimerValue() {
         }
         ++life;
         ++livesSpawned;
-        const float next = lifeRespawnTimeMultiplier * static_cast<float>(LifeSpawnBaseTime()) * static_cast<float>(livesSpawned);
-        lifeNextEventDurationInSecs = static_cast<int32_t>(next);
+        lifeNextEventDurationInSecs = RefillWait(livesSpawned);
         last += static_cast<int64_t>(lifeNextEventDurationInSecs) * 1000;
         elapsed = static_cast<double>(now - last) / 1000.0;
         if (now < last) break;
@@ -399,6 +464,14 @@ int32_t PlayerData::UpdateLifeStatusAndGetTimerValue() {
     Store();
     if (life >= lifeMax) return -1;
     return static_cast<int32_t>(lifeNextEventDurationInSecs - elapsed);
+}
+
+int32_t PlayerData::RefillWait(int32_t spawned) const {
+    const double wait = static_cast<double>(lifeRespawnTimeMultiplier) * LifeSpawnBaseTime() * spawned;
+    // NaN and negative growth wait nothing; too long a wait is the longest that fits.
+    if (!(wait > 0.0)) return 0;
+    if (wait >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(wait);
 }
 
 bool PlayerData::HasLifeToPlay(int32_t qty) {
@@ -419,7 +492,7 @@ bool PlayerData::ConsumeLifeToPlay(int32_t qty) {
         lifeNextEventDurationInSecs = LifeSpawnBaseTime();
         Store();
     }
-    if (life > 0) life -= qty;
+    if (life > 0) Collectable::AddSaturating(life, -static_cast<int64_t>(qty), "life");
     RefreshHud();
     Store();
     return true;
@@ -446,8 +519,8 @@ void PlayerData::AddStars(int32_t starGained) {
     int32_t a = 0;
     if (starGained > 0) {
         a = std::min(starGained, 3);
-        stars += a;
-        starsLifetime += a;
+        Collectable::AddSaturating(stars, a, "stars");
+        Collectable::AddSaturating(starsLifetime, a, "lifetime stars");
     }
     // The running match's mode; with no match running, the mode the home picked for the next one.
     const GameMode mode = MatchOptions::IsRunning() ? MatchOptions::CurrentMode() : HomeOptions::gameMode;
@@ -457,4 +530,4 @@ void PlayerData::AddStars(int32_t starGained) {
     }
 }
 
-ENG_JSON_DEFINE(PlayerData, playerName, iconID, level, xp, xpDisplay, gold, gem, life, trophies, matchesToBonusGame, levelUpRewardClaimed, stars, ludoResultsVsBot, ludoResultsVsFriend, snlResultsVsBot, snlResultsVsFriend, pos1, pos2, pos0, loss, lossBot, winBot, sessionId, pid, gameInstallDays, gameLaunchCount, playCountLudo, playCountSnL, resourcesCollected, BestScore, BestTurn, CountPlay, CountBreakBricks, CountAllClear, CountLuckyBonus, starsLifetime, dtRegistrationStr, dtLastLoginStr, dtPreviousLoginStr, dtLoginBonusClaimedStr, dtLastCombatStr, loginBonusClaimID, lifeLastEventDateTimeStr, livesSpawned, lifeNextEventDurationInSecs, lifeRespawnTimeMultiplier, stageBuildingsCreated, rouletteRewardIndexID, selectedSnLBG, selectedSnLBoard, selectedLudoBoard, selectedLudoBG, selectedLudoToken, selectedLudoDice, idString, idType, winSequence, capturesInGame, ultimateCaptureCount, friends, participants, lastUnlockedStageID, lastEnemyClearedStageID, lastUnlockedStageLevel, playLevelDisplay, autoMoveSingleToken, tagsPersistent, challengeProgressDaily)
+ENG_JSON_DEFINE_FRESH(PlayerData, playerName, iconID, level, xp, xpDisplay, gold, gem, life, trophies, matchesToBonusGame, levelUpRewardClaimed, stars, ludoResultsVsBot, ludoResultsVsFriend, snlResultsVsBot, snlResultsVsFriend, pos1, pos2, pos0, loss, lossBot, winBot, sessionId, pid, gameInstallDays, gameLaunchCount, playCountLudo, playCountSnL, resourcesCollected, BestScore, BestTurn, CountPlay, CountBreakBricks, CountAllClear, CountLuckyBonus, starsLifetime, dtRegistrationStr, dtLastLoginStr, dtPreviousLoginStr, dtLoginBonusClaimedStr, dtLastCombatStr, loginBonusClaimID, lifeLastEventDateTimeStr, livesSpawned, lifeNextEventDurationInSecs, lifeRespawnTimeMultiplier, stageBuildingsCreated, rouletteRewardIndexID, selectedSnLBG, selectedSnLBoard, selectedLudoBoard, selectedLudoBG, selectedLudoToken, selectedLudoDice, idString, idType, winSequence, capturesInGame, ultimateCaptureCount, friends, participants, lastUnlockedStageID, lastEnemyClearedStageID, lastUnlockedStageLevel, playLevelDisplay, autoMoveSingleToken, tagsPersistent, challengeProgressDaily)

@@ -67,7 +67,7 @@ public:
     int32_t livesSpawned = 1;            // lives refilled since the timer started
     int32_t lifeTimerCount = 0;          // seconds on the life countdown; not stored
     int32_t lifeNextEventDurationInSecs = 150;  // seconds
-    float lifeRespawnTimeMultiplier = 2.0f;     // growth of successive refill waits
+    float lifeRespawnTimeMultiplier = kDefaultLifeRespawnTimeMultiplier;  // growth of successive refill waits
     int32_t stageBuildingsCreated = 0;
     int32_t rouletteRewardIndexID = 0;
     Collectable::Type selectedSnLBG = Collectable::Type::BkGd_Default;
@@ -125,6 +125,12 @@ public:
 
     // The profile's share of load completion.
     void OnDataLoadComplete();
+    // Brings what a stored profile may hold out of range back into it, one warning per value:
+    // negative currencies and inventory counts to 0, lives above the maximum to the maximum (below
+    // unlimited, -1, to none), unreadable dates to their defaults, a negative or non-finite
+    // lifeRespawnTimeMultiplier to 2 and a too-large one down to where refill waits fit in int32_t.
+    // Answers how many values it changed.
+    int32_t BringIntoRange();
 
     // --- results (pos: 0, 1, 2 for first to third place, -1 for last)
     void UpdateResultStat(int32_t pos, int32_t friendID, int32_t captures);
@@ -144,14 +150,14 @@ public:
     // Raises the lootbox screen's badge when a lootbox is waiting to be opened.
     void SetRedeemableItemsAction();
 
-    // --- quantities
+    // --- quantities. Sums stop at the ends of int32_t (one warning each) instead of overflowing.
     int32_t GetCurrencyQty(Collectable::Type coll) const;
-    int32_t CurrencyAdd(Collectable::Type coll, int32_t value);
+    int32_t CurrencyAdd(Collectable::Type coll, int32_t value) { return CurrencyAddBy(coll, value); }
     int32_t CurrencyAdd(const CollectableQty& entry) { return CurrencyAdd(entry.Item, entry.count); }
     void CurrencyAdd(const std::map<Collectable::Type, int32_t>& itemsList);
     void CurrencyAdd(const std::vector<CollectableQty>& itemsList);
-    int32_t CurrencyDeduct(const CollectableQty& entry) { return CurrencyAdd(entry.Item, -entry.count); }
-    int32_t CurrencyDeduct(Collectable::Type coll, int32_t value) { return CurrencyAdd(coll, -value); }
+    int32_t CurrencyDeduct(const CollectableQty& entry) { return CurrencyDeduct(entry.Item, entry.count); }
+    int32_t CurrencyDeduct(Collectable::Type coll, int32_t value) { return CurrencyAddBy(coll, -static_cast<int64_t>(value)); }
     void CurrencyDeduct(const std::map<Collectable::Type, int32_t>& itemsList);
     void CurrencyDeduct(const std::vector<CollectableQty>& itemsList);
 
@@ -173,7 +179,12 @@ public:
     // the home picked) also records win or loss in winSequence.
     void AddStars(int32_t starGained);
 
+    static constexpr float kDefaultLifeRespawnTimeMultiplier = 2.0f;
+
 private:
+    int32_t CurrencyAddBy(Collectable::Type coll, int64_t value);
+    // The wait before the next refill after `spawned` refills, in seconds, within int32_t.
+    int32_t RefillWait(int32_t spawned) const;
     int32_t LifeMax() const;
     int32_t LifeSpawnBaseTime() const;
     // The stored instant, or now (logged) when the text is unreadable.
