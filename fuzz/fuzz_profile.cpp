@@ -1,6 +1,7 @@
 // Fuzzes reading a stored profile: any text either populates the record or is refused, never
 // crashes; what was read then goes through load completion and a reward, as a launch and a won
 // match would (on an in-memory store), so values a damaged store can hold meet the arithmetic.
+// Run with -dict=fuzz/fuzz_profile.dict: the member names and 32-bit edge values reach the counters.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
