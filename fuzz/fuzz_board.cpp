@@ -8,8 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-// The reader is compiled into this target: the game library carries no coverage instrumentation.
-#include "match/LudoCellInfo.cpp"
+#include "match/LudoCellInfo.h"
 
 namespace {
 

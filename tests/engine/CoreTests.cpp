@@ -348,6 +348,29 @@ TEST_F(CoreTest, ASingletonFirstAskedForWhileATemplateBuildsIsAwakeWhenHandedOut
     EXPECT_TRUE(Singleton<Service>::Instance()->ready);
 }
 
+TEST_F(CoreTest, ASingletonLivesOnANodeNamedAfterItsType) {
+    Service* s = Singleton<Service>::Instance();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetNode()->name, "(Singleton) Service");
+    EXPECT_EQ(s->GetNode()->Parent(), World::PersistentRoot());
+}
+
+TEST_F(CoreTest, ASingletonAskedForWhileTheApplicationQuitsWarnsAndAnswersNull) {
+    AppState::quitting = true;
+    Service* s = Singleton<Service>::Instance();
+    AppState::quitting = false;
+    EXPECT_EQ(s, nullptr);
+    EXPECT_FALSE(Singleton<Service>::Exists());  // nothing was created either
+    int warnings = 0;
+    for (const Log::Entry& e : driver.LogLines()) {
+        if (e.level != Log::Level::Warning) continue;
+        ++warnings;
+        EXPECT_EQ(e.text, "[Singleton] Instance 'Service' already destroyed on application quit. "
+                          "Won't create again - returning null.");
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
 // A plain component (no per-frame calls) still hears the app's events.
 class AppListener : public Component {
     ENG_CLASS(AppListener, Component)

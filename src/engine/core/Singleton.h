@@ -1,6 +1,9 @@
 #pragma once
 // Persistent singleton: created on first use as a component on its own node under the persistent
-// root, so it survives scene loads. After the application starts quitting Instance() answers null.
+// root named "(Singleton) " + the type name, so it survives scene loads. After the application
+// starts quitting Instance() warns and answers null (it does not create the service again).
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/World.h"
@@ -16,10 +19,14 @@ template <class T>
 class Singleton {
 public:
     static T* Instance() {
-        if (AppState::quitting) return nullptr;
+        if (AppState::quitting) {
+            LOG_WARN("[Singleton] Instance '" << T::kTypeName
+                     << "' already destroyed on application quit. Won't create again - returning null.");
+            return nullptr;
+        }
         if (T* t = ref.Get()) return t;
         RegisterReset();
-        Node* n = World::PersistentRoot()->CreateChild(T::kTypeName);
+        Node* n = World::PersistentRoot()->CreateChild(std::string("(Singleton) ") + T::kTypeName);
         T* t = n->AddComponent<T>();
         ref = Ref<T>(t);
         World::SyncNow(n);  // awake before anyone uses it, even when asked for from an Awake
