@@ -138,8 +138,19 @@ TEST_F(CommandLine, ASecondGameOnTheSameFolderExitsWhileTheFirstPlaysOn) {
     ASSERT_GT(first, 0);
     int status = 0;
     bool firstAlive = true;
-    while (!FolderLocked(dir) && (firstAlive = waitpid(first, &status, WNOHANG) == 0)) usleep(20 * 1000);
+    bool locked = false;
+    // The game holds the folder from its start; the bound only keeps a game that never does from
+    // hanging the test.
+    for (int tries = 0; tries < 1500 && !(locked = FolderLocked(dir)); ++tries) {
+        if (!(firstAlive = waitpid(first, &status, WNOHANG) == 0)) break;
+        usleep(20 * 1000);
+    }
+    if (!locked && firstAlive) {
+        kill(first, SIGKILL);
+        waitpid(first, &status, 0);
+    }
     ASSERT_TRUE(firstAlive) << "the first game ended before it held the folder";
+    ASSERT_TRUE(locked) << "the first game does not hold the folder";
 
     const RunResult second = RunLudo({"--headless", "--after", "0.1", "--data-dir", dir.string()});
     EXPECT_EQ(second.status, 1);
