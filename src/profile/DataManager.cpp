@@ -150,7 +150,7 @@ void DataManager::SyncPlayerData(bool syncIfOnline) {
             for (const std::string& problem : problems) line += problem + "; ";
             LOG_ERROR(line << outcome);
         } else if (!from.empty()) {
-            // Neither copy in the store is a first launch: nothing to report then.
+            // No copy anywhere is a first launch: nothing to report then.
             LOG_WARN("DataManager: the stored profile '" << kPrefKeyPlayerData << "' is missing; " << outcome);
         }
         if (!clean)

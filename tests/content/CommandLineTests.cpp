@@ -11,11 +11,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 
 namespace {
@@ -194,6 +196,46 @@ TEST_F(CommandLine, FirstHeadlessLaunchStoresTheNewProfile) {
     const std::string stored = eng::Prefs::GetString("PlayerData", "");
     eng::Prefs::Close();
     EXPECT_NE(stored.find("\"playerName\""), std::string::npos) << stored.substr(0, 200);
+}
+
+// The player's stored match results (all tallies added up); -1 when the store or its profile
+// cannot be read.
+long StoredResults(const std::filesystem::path& folder) {
+    if (!eng::Prefs::Open(folder.string())) return -1;
+    const std::string text = eng::Prefs::GetString("PlayerData", "");
+    eng::Prefs::Close();
+    eng::Json::Value j;
+    if (!eng::Json::Parse(text, j) || !j.is_object()) return -1;
+    long n = 0;
+    for (const char* k : {"pos0", "pos1", "pos2", "loss", "winBot", "lossBot"}) n += j.value(k, 0L);
+    return n;
+}
+
+TEST_F(CommandLine, KilledAtAnyMomentAGameNeverLosesARecordedResult) {
+    // Each round plays a headless match (the touch seat's turns time out) and is killed at a
+    // random moment, often before its result, sometimes while it writes it.
+    std::mt19937 rng(20261225);
+    std::uniform_int_distribution<int> delayMs(0, 1500);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(devNull, 0);
+    long before = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t game = StartLudo({"--headless", "--scene", "3_PlayLudo", "--data-dir", dir.string(), "--after", "600",
+                                      "--speed", "10", "--seed", std::to_string(round)},
+                                     devNull);
+        ASSERT_GT(game, 0);
+        usleep(static_cast<useconds_t>(delayMs(rng)) * 1000);
+        kill(game, SIGKILL);
+        int status = 0;
+        waitpid(game, &status, 0);
+        const long now = StoredResults(dir);
+        if (now == -1 && round == 0) continue;  // killed before the first profile was written
+        ASSERT_GE(now, before);
+        before = now;
+    }
+    close(devNull);
+    EXPECT_GT(before, 0) << "no round got as far as its result";
 }
 
 }  // namespace
