@@ -3,6 +3,7 @@
 // with members reset never replaces a previous copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
