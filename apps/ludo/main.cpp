@@ -1,7 +1,9 @@
 // The game executable: parses options, builds the application and runs it.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "content/Content.h"
@@ -37,10 +39,11 @@ bool ParseInt(const char* s, long long& out) {
     out = std::strtoll(s, &end, 10);
     return end && *end == '\0' && end != s;
 }
+// A finite number: "nan", "inf" and "1e999" are refused.
 bool ParseFloat(const char* s, double& out) {
     char* end = nullptr;
     out = std::strtod(s, &end);
-    return end && *end == '\0' && end != s;
+    return end && *end == '\0' && end != s && std::isfinite(out);
 }
 
 int UsageError(const std::string& what) {
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--debug-log") o.debugLog = true;
         else if (a == "--no-sound") o.audio = false;
-        else if (a == "--data-dir") { const char* v = value(); if (!v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
+        else if (a == "--data-dir") { const char* v = value(); if (!v || !*v) return UsageError("--data-dir needs a folder"); o.dataDir = v; }
         else if (a == "--scene") { const char* v = value(); if (!v) return UsageError("--scene needs a name"); o.scene = v; }
         else if (a == "--screenshot") { const char* v = value(); if (!v) return UsageError("--screenshot needs a file"); o.screenshotPath = v; }
         else if (a == "--seed") {
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
         } else if (a == "--speed") {
             const char* v = value();
             double d;
-            if (!v || !ParseFloat(v, d) || d <= 0) return UsageError("--speed needs a positive number");
+            if (!v || !ParseFloat(v, d) || d <= 0 || d > std::numeric_limits<float>::max())
+                return UsageError("--speed needs a positive number");
             o.speed = static_cast<float>(d);
         } else if (a == "--window") {
             const char* v = value();
@@ -117,7 +121,9 @@ int main(int argc, char** argv) {
     content::RegisterAll();
     std::string error;
     if (!eng::Application::Init(o, &error)) {
-        if (wantWindow)
+        if (eng::Application::DataFolderBusy())
+            std::fprintf(stderr, "ludo: %s\n", error.c_str());
+        else if (wantWindow)
             std::fprintf(stderr, "ludo: cannot open a window (%s); use --headless to run without a window, or --screenshot FILE --after SECONDS to render offscreen\n", error.c_str());
         else
             std::fprintf(stderr, "ludo: %s\n", error.c_str());

@@ -73,33 +73,41 @@ void DataManager::CreateAndRestorePlayerData() {
     SyncPlayerData(false);
 }
 
-bool DataManager::RestoreFromText(const std::string& text, std::string& why) {
+bool DataManager::RestoreFromText(const std::string& text, std::string& why, bool* clean) {
     eng::Json::Value j;
     if (!eng::Json::Parse(text, j, &why)) return false;
     if (!j.is_object()) {
         why = std::string("expected a JSON object, found ") + eng::Json::KindOf(j);
         return false;
     }
-    // Members of the wrong type keep their current values (each logged by the reader).
-    eng::Json::Populate(j, *playerData, "stored profile");
-    playerData->BringIntoRange();
+    // Members of the wrong type are reset to their defaults and values out of range brought back
+    // (each logged); a profile that needed either did not load cleanly, so it never becomes the
+    // previous good copy.
+    if (!eng::Json::Populate(j, *playerData, "stored profile") && clean) *clean = false;
+    if (playerData->BringIntoRange() > 0 && clean) *clean = false;
     return true;
 }
 
-bool DataManager::RestorePreviousCopy() {
-    if (!eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious)) return false;
+bool DataManager::RestorePreviousCopy(bool& clean, std::string& problem) {
     const std::string previous = eng::Prefs::GetString(kPrefKeyPlayerDataPrevious);
     std::string why;
-    if (RestoreFromText(previous, why)) {
+    if (RestoreFromText(previous, why, &clean)) {
         lastStoredText = previous;
-        LOG_WARN("DataManager: restored the previous copy of the profile from '" << kPrefKeyPlayerDataPrevious << "'");
         return true;
     }
     // The next write replaces the previous copy: keep the unreadable text apart first.
     eng::Prefs::SetString(kPrefKeyPlayerDataPreviousUnreadable, previous);
-    LOG_ERROR("DataManager: the previous copy of the profile '" << kPrefKeyPlayerDataPrevious << "' cannot be read ("
-                                                                << why << "); it is kept under '"
-                                                                << kPrefKeyPlayerDataPreviousUnreadable << "'");
+    problem = std::string("the previous copy '") + kPrefKeyPlayerDataPrevious + "' cannot be read (" + why +
+              "; kept under '" + kPrefKeyPlayerDataPreviousUnreadable + "')";
+    return false;
+}
+
+bool DataManager::RestorePreviousCopyFile(bool& clean, std::string& problem) {
+    std::string text;
+    if (!eng::Prefs::ReadFileBeside(kPreviousCopyFileName, text)) return false;
+    std::string why;
+    if (RestoreFromText(text, why, &clean)) return true;
+    problem = std::string("the previous copy file ") + kPreviousCopyFileName + " cannot be read (" + why + ")";
     return false;
 }
 
@@ -107,33 +115,75 @@ void DataManager::SyncPlayerData(bool syncIfOnline) {
     if (KSConfig::enableOfflinePlay && playerData) {
         lastStoredText.clear();
         bool restored = false;
+        bool clean = true;
+        std::vector<std::string> problems;  // what could not be read, reported in one line below
+        std::string from;                   // where the profile came from when not the current copy
         const bool hasCurrent = eng::Prefs::HasKey(kPrefKeyPlayerData);
         if (hasCurrent) {
             const std::string text = eng::Prefs::GetString(kPrefKeyPlayerData);
             std::string why;
-            if (RestoreFromText(text, why)) {
-                lastStoredText = text;
+            if (RestoreFromText(text, why, &clean)) {
+                if (clean) lastStoredText = text;
                 restored = true;
             } else {
-                LOG_ERROR("DataManager: the stored profile '" << kPrefKeyPlayerData << "' cannot be read (" << why
-                                                              << "); it is kept under '" << kPrefKeyPlayerDataUnreadable << "'");
+                problems.push_back(std::string("the stored profile '") + kPrefKeyPlayerData + "' cannot be read (" + why +
+                                   "; kept under '" + kPrefKeyPlayerDataUnreadable + "')");
                 eng::Prefs::SetString(kPrefKeyPlayerDataUnreadable, text);
             }
         }
-        if (!restored) {
-            const bool hasPrevious = eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious);
-            if (hasPrevious && !hasCurrent)
-                LOG_WARN("DataManager: the stored profile '" << kPrefKeyPlayerData << "' is missing; trying '"
-                                                             << kPrefKeyPlayerDataPrevious << "'");
-            if (hasPrevious) restored = RestorePreviousCopy();
-            // Neither copy in the store is a first launch: nothing to report then.
-            if (!restored && (hasCurrent || hasPrevious))
-                LOG_ERROR("DataManager: no readable copy of the profile is left; starting a fresh profile");
+        const bool hasPrevious = eng::Prefs::HasKey(kPrefKeyPlayerDataPrevious);
+        if (!restored && hasPrevious) {
+            std::string problem;
+            restored = RestorePreviousCopy(clean, problem);
+            if (restored) from = std::string("'") + kPrefKeyPlayerDataPrevious + "'";
+            else problems.push_back(problem);
         }
+        if (!restored) {
+            std::string problem;
+            restored = RestorePreviousCopyFile(clean, problem);
+            if (restored) from = std::string(kPreviousCopyFileName) + " (the store holds no readable profile)";
+            else if (!problem.empty()) problems.push_back(problem);
+        }
+        if (!restored) clean = true;  // a fresh profile: nothing of it was reset
+        loadedCleanly = clean;
+        const std::string outcome = restored ? (from.empty() ? std::string() : "restored the previous copy of the profile from " + from)
+                                             : std::string("no readable copy of the profile is left; starting a fresh profile");
+        if (!problems.empty()) {
+            std::string line = "DataManager: ";
+            for (const std::string& problem : problems) line += problem + "; ";
+            LOG_ERROR(line << outcome);
+        } else if (!from.empty()) {
+            // No copy anywhere is a first launch: nothing to report then.
+            LOG_WARN("DataManager: the stored profile '" << kPrefKeyPlayerData << "' is missing; " << outcome);
+        }
+        if (!clean)
+            LOG_WARN("DataManager: the profile loaded with members reset to their defaults; it does not replace the previous copy");
         if (KSConfig::showLog()) LOG_DEBUG("DataManager: profile " << eng::Json::Dump(*playerData));
         OnGameLaunchDataLoadComplete();
     }
     StorePlayerData(syncIfOnline);
+    if (KSConfig::enableOfflinePlay) WritePreviousCopyFile(true);
+}
+
+void DataManager::WritePreviousCopyFile(bool force) {
+    if (!playerData || !loadedCleanly) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && previousCopyFileWritten &&
+        std::chrono::duration<double>(now - previousCopyFileWrittenAt).count() < kPreviousCopyFileInterval)
+        return;
+    if (!eng::Prefs::WriteFileBeside(kPreviousCopyFileName, eng::Json::Dump(*playerData))) return;
+    previousCopyFileWritten = true;
+    previousCopyFileWrittenAt = now;
+    previousCopyFileMatches = FinishedMatchCount();
+}
+
+int64_t DataManager::FinishedMatchCount() const {
+    if (!playerData) return 0;
+    int64_t n = 0;
+    for (const GameResultRecord* r : {&playerData->ludoResultsVsBot, &playerData->ludoResultsVsFriend,
+                                      &playerData->snlResultsVsBot, &playerData->snlResultsVsFriend})
+        n += int64_t(r->pos0) + r->pos1 + r->pos2 + r->loss;
+    return n;
 }
 
 void DataManager::StorePlayerData(bool syncIfOnline) {
@@ -147,7 +197,8 @@ void DataManager::StorePlayerData(bool syncIfOnline) {
     std::string text = eng::Json::Dump(*playerData);
     if (text == lastStoredText) return;  // the store already holds exactly this
     bool ok;
-    if (lastStoredText.empty()) {
+    // A profile that loaded with members reset is never rotated into the previous copy.
+    if (lastStoredText.empty() || !loadedCleanly) {
         ok = eng::Prefs::SetString(kPrefKeyPlayerData, text);
     } else {
         // The new copy and the one it replaces go in one transaction: the store always holds a
@@ -159,6 +210,8 @@ void DataManager::StorePlayerData(bool syncIfOnline) {
         return;
     }
     lastStoredText = std::move(text);
+    // A match finished since the previous copy file was written: it follows (at most once a minute).
+    if (previousCopyFileWritten && FinishedMatchCount() != previousCopyFileMatches) WritePreviousCopyFile(false);
 }
 
 void DataManager::OnGameLaunchDataLoadComplete() {
@@ -302,6 +355,7 @@ std::vector<CollectableQty> DataManager::OnGameWin(int32_t star) {
         didStageLevelUnlock = true;
     }
     AddRewardToPlayerData(list, UIManagerTypes::RewardUIType::None, "YOUR REWARDS");
+    WritePreviousCopyFile(false);
     return list;
 }
 
@@ -310,6 +364,7 @@ void DataManager::OnGameLose() {
     if (!playerData) return;
     playerData->AddStars(0);
     StorePlayerData(true);
+    WritePreviousCopyFile(false);
 }
 
 bool DataManager::AreItemsAvailableInInventory(const std::vector<CollectableQty>& reqItems) const {

@@ -2,6 +2,7 @@
 // The data service: a persistent singleton that owns the configuration record, the profile and
 // the loaded configuration assets for the whole run, and offers the economy operations (rewards,
 // lives, levels), the one-second timer, the broadcast channel and the scene loader.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +47,11 @@ public:
     static constexpr const char* kPrefKeyPlayerDataPrevious = "PlayerData.previous";
     static constexpr const char* kPrefKeyPlayerDataUnreadable = "PlayerData.unreadable";
     static constexpr const char* kPrefKeyPlayerDataPreviousUnreadable = "PlayerData.previous.unreadable";
+    // The last profile that loaded cleanly, also kept outside the store (a file in the data folder),
+    // so a store damaged as a whole still leaves it. Written after a clean load at launch and after
+    // a finished match, at most once a minute (kPreviousCopyFileInterval seconds).
+    static constexpr const char* kPreviousCopyFileName = "PlayerData.previous.json";
+    static constexpr double kPreviousCopyFileInterval = 60.0;
 
     // Creates the service (and runs its start-up) on first use; null while the app quits.
     static DataManager* Instance();
@@ -122,8 +128,11 @@ public:
     // Writes the profile to the local store (offline play) or sends it to the backend.
     void StorePlayerData(bool syncIfOnline);
     // Restores the profile at start-up; in offline play this completes loading. When the current
-    // copy is missing or unreadable the previous copy is restored; when neither can be read the
-    // profile starts fresh. Unreadable texts are kept under their backup keys first.
+    // copy is missing or unreadable the store's previous copy is restored, then the previous copy
+    // file; when none can be read the profile starts fresh. Unreadable texts are kept under their
+    // backup keys first. What could not be read is reported in one error line.
+    // A copy that loads with members reset never becomes a previous copy: this run then writes
+    // only the current copy.
     void SyncPlayerData(bool syncIfOnline);
     // Finishes loading once all launch data is present. Runs once per launch; later calls return
     // at once and change nothing.
@@ -180,11 +189,19 @@ private:
     void StartUp();
     void CreateAndRestorePlayerData();
     // Parses the stored text and fills the profile; false when the text is not a JSON object
-    // (the profile is then untouched).
-    bool RestoreFromText(const std::string& text, std::string& why);
-    // Restores the previous copy; an unreadable one is kept under its backup key. False when
-    // there is none or it cannot be read.
-    bool RestorePreviousCopy();
+    // (the profile is then untouched). *clean: false when some member was reset (logged).
+    bool RestoreFromText(const std::string& text, std::string& why, bool* clean = nullptr);
+    // Restores the store's previous copy; an unreadable one is kept under its backup key. False
+    // when it cannot be read (*problem then says so).
+    bool RestorePreviousCopy(bool& clean, std::string& problem);
+    // Restores the previous copy file. False when there is none or it cannot be read (*problem
+    // then says so).
+    bool RestorePreviousCopyFile(bool& clean, std::string& problem);
+    // Writes the previous copy file from the profile, when this run's profile loaded cleanly and
+    // (unless forced) the last write is kPreviousCopyFileInterval seconds old.
+    void WritePreviousCopyFile(bool force);
+    // Results of the player's finished matches in the profile (all four tallies).
+    int64_t FinishedMatchCount() const;
     eng::Routine TimerSecondRoutine();
     eng::Routine LoadSceneRoutine(std::string sceneName);
 
@@ -193,6 +210,10 @@ private:
     SceneController* curBaseCtr = nullptr;
     SceneController::Type curBaseType = SceneController::Type::NONE;
     std::string lastStoredText;  // the profile text the store holds now (known good)
+    bool loadedCleanly = false;  // this run's profile loaded with no member reset: it may become a previous copy
+    bool previousCopyFileWritten = false;
+    std::chrono::steady_clock::time_point previousCopyFileWrittenAt;
+    int64_t previousCopyFileMatches = -1;  // FinishedMatchCount() of the profile in the file
     bool startedUp = false;
     bool timerStarted = false;
 };

@@ -45,6 +45,15 @@ protected:
         fs::remove_all(dir, ec);
     }
     std::string DbPath() const { return (fs::path(dir) / "prefs.db").string(); }
+    // The files a damaged store was moved to ("prefs.db.corrupt-<date and time>[-n]"), without their logs.
+    std::vector<std::string> MovedAside() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("prefs.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos) out.push_back(e.path().string());
+        }
+        return out;
+    }
     std::string dir;
 };
 
@@ -195,14 +204,14 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreCreated) {
         }
         Log::ClearCapture();
         ASSERT_TRUE(Prefs::Open(dir)) << damage;
-        EXPECT_TRUE(fs::exists(DbPath() + ".corrupt"));
+        ASSERT_EQ(MovedAside().size(), 1u);
         EXPECT_EQ(CountLines("moved it to"), 1);
         EXPECT_TRUE(Prefs::SetInt("fresh", 1));
         Prefs::Close();
         ASSERT_TRUE(Prefs::Open(dir));
         EXPECT_EQ(Prefs::GetInt("fresh"), 1);
         Prefs::Close();
-        fs::remove(DbPath() + ".corrupt");
+        for (const std::string& f : MovedAside()) fs::remove(f);
     }
 }
 

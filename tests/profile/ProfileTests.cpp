@@ -187,6 +187,8 @@ TEST_F(Profile, RecoveryFromMissingOrUnreadableCopies) {
                                 DataManager::kPrefKeyPlayerDataUnreadable,
                                 DataManager::kPrefKeyPlayerDataPreviousUnreadable})
             eng::Prefs::DeleteKey(key);
+        // These cases are about the copies in the store: no copy is kept beside it.
+        std::filesystem::remove(std::filesystem::path(dir.path) / DataManager::kPreviousCopyFileName);
         if (c.current) eng::Prefs::SetString(DataManager::kPrefKeyPlayerData, c.current);
         if (c.previous) eng::Prefs::SetString(DataManager::kPrefKeyPlayerDataPrevious, c.previous);
         Launch();

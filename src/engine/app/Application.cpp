@@ -26,6 +26,7 @@
 #include "engine/core/World.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Os.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
@@ -41,6 +42,8 @@ struct AppEvent { enum Kind { Pause, Focus } kind; bool value; };
 struct State {
     AppOptions options;
     std::unique_ptr<Renderer> renderer;
+    DataFolderLock dataFolderLock;  // held from Init to Shutdown by runs with a data folder
+    bool dataFolderBusy = false;    // the last Init found another process on the data folder
     bool initialised = false;
     bool quit = false;
     int exitCode = 0;
@@ -118,6 +121,27 @@ bool Application::Init(const AppOptions& options, std::string* error) {
     if (!options.assetsDir.empty()) Assets::SetRoot(options.assetsDir);
     Screen::SetSize(options.width, options.height);
 
+    // The data folder first, before a window opens: one game at a time keeps it.
+    s.dataFolderBusy = false;
+    std::string dir = options.memoryStore ? std::string(":memory:") : options.dataDir;
+    if (dir.empty()) dir = DefaultDataDir();
+    if (dir != ":memory:") {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        s.options.dataDir = dir;
+        std::string why;
+        switch (s.dataFolderLock.Acquire(dir, &why)) {
+            case DataFolderLock::Result::Held: break;
+            case DataFolderLock::Result::Busy:
+                s.dataFolderBusy = true;
+                if (error) *error = "already running with data folder " + dir;
+                return false;
+            case DataFolderLock::Result::Failed:
+                LOG_WARN("App: " << why << "; another game on this folder would not be kept out");
+                break;
+        }
+    }
+
     const bool wantWindow = !options.headless && options.screenshotPath.empty();
     if (wantWindow) {
         RenderConfig rc;
@@ -148,13 +172,6 @@ bool Application::Init(const AppOptions& options, std::string* error) {
     if (options.audio && wantWindow) Audio::InitDeferred(true);
     else Audio::Init(false);
 
-    std::string dir = options.memoryStore ? std::string(":memory:") : options.dataDir;
-    if (dir.empty()) dir = DefaultDataDir();
-    if (dir != ":memory:") {
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        s.options.dataDir = dir;
-    }
     if (!Prefs::Open(dir)) LOG_ERROR("App: the key-value store in '" << dir << "' could not be opened; nothing will be saved");
 
     s.initialised = true;
@@ -356,6 +373,7 @@ void Application::Shutdown() {
     Prefs::Close();
     Audio::Shutdown();
     s.renderer.reset();
+    s.dataFolderLock.Release();
     s.initialised = false;
     Os::SetHeadless(false);
 }
@@ -376,5 +394,6 @@ void Application::Reset() {
 Renderer* Application::GetRenderer() { return S().renderer.get(); }
 const AppOptions& Application::Options() { return S().options; }
 bool Application::IsInitialised() { return S().initialised; }
+bool Application::DataFolderBusy() { return S().dataFolderBusy; }
 
 }  // namespace eng

@@ -57,6 +57,8 @@ public:
     static Renderer* GetRenderer();
     static const AppOptions& Options();
     static bool IsInitialised();
+    // True when the last Init failed because another process holds the data folder's lock.
+    static bool DataFolderBusy();
     static std::string DefaultDataDir();
     // What can be made again but is kept to start faster (rasters of the full-screen art).
     static std::string DefaultCacheDir();

@@ -1,10 +1,18 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace eng {
@@ -69,9 +77,62 @@ bool Translate(const SDL_Event& e, PlatformEvent& out) {
     }
 }
 
+// Whether an X server answers at DISPLAY ("[host]:N[.S]"): its local socket (abstract or in
+// /tmp/.X11-unix) for no host or "unix", TCP port 6000 + N otherwise. Only a connection is made;
+// nothing is sent.
+bool XServerReachable(const std::string& display) {
+    const size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return false;
+    const std::string host = display.substr(0, colon);
+    const std::string rest = display.substr(colon + 1);
+    size_t digits = 0;
+    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+    if (digits == 0 || digits > 5 || (digits < rest.size() && rest[digits] != '.')) return false;
+    const int number = std::atoi(rest.substr(0, digits).c_str());
+
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (bool abstract : {true, false}) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return false;
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
+            std::memcpy(addr.sun_path + offset, path.data(), path.size());
+            const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+            const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+            ::close(fd);
+            if (ok) return true;
+        }
+        if (!host.empty()) return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(6000 + number);
+    if (::getaddrinfo(host.empty() ? "localhost" : host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+    bool ok = false;
+    for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        ok = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return ok;
+}
+
 }  // namespace
 
-bool Platform::HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
+// A Wayland compositor or a chosen driver is taken at its word; an X display only when its server
+// answers (otherwise the video falls back to an invisible offscreen window).
+bool Platform::HasDisplay() {
+    if (Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER")) return true;
+    return Set("DISPLAY") && XServerReachable(std::getenv("DISPLAY"));
+}
+
+
 
 size_t Platform::WaitEvents(double timeoutSeconds, std::vector<PlatformEvent>& out) {
     const size_t before = out.size();

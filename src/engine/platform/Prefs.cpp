@@ -2,9 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "engine/core/Log.h"
 
@@ -155,20 +164,54 @@ SetupResult Setup(const std::string& path, std::string* why) {
     return SetupResult::Ok;
 }
 
-// Moves a damaged database (and its write-ahead log) aside so a fresh one can be made.
-bool MoveAside(const std::string& path) {
+// A name beside path that no earlier damage used: "<path>.corrupt-YYYYMMDD-HHMMSS" (UTC), with
+// "-2", "-3" ... added when that is taken.
+std::string UnusedAsideName(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string name = base;
     std::error_code ec;
-    const std::string aside = path + ".corrupt";
+    for (int n = 2; fs::symlink_status(name, ec).type() != fs::file_type::not_found || fs::exists(name + "-wal", ec); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Moves a damaged database (and its write-ahead log) aside so a fresh one can be made, and logs
+// one line saying why and where it went.
+bool MoveAside(const std::string& path, const std::string& why) {
+    std::error_code ec;
+    const std::string aside = UnusedAsideName(path);
     fs::rename(path, aside, ec);
     if (ec) {
-        LOG_ERROR("Prefs: cannot move the damaged " << path << " aside: " << ec.message());
+        LOG_ERROR("Prefs: " << path << " is damaged (" << why << ") and cannot be moved aside: " << ec.message());
         return false;
     }
     // Renamed so that the moved file still finds its log ("<name>-wal") when someone inspects it.
     if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
     fs::remove(path + "-shm", ec);
-    LOG_ERROR("Prefs: " << path << " was damaged; moved it to " << aside << " and started a fresh store");
+    LOG_ERROR("Prefs: " << path << " is damaged (" << why << "); moved it to " << aside << " and started a fresh store");
     return true;
+}
+
+// What is at path before SQLite sees it: nothing (a new store), a file with content, or something
+// that is no store at all (an empty file, a directory). An empty file would silently open as a
+// new, empty store.
+std::string DamageBeforeOpen(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (st.type() == fs::file_type::not_found) return "";
+    if (st.type() == fs::file_type::directory) return "a directory, not a file";
+    if (st.type() == fs::file_type::regular) {
+        const auto size = fs::file_size(path, ec);
+        if (!ec && size == 0) return "an empty file (0 bytes)";
+        return "";
+    }
+    if (st.type() == fs::file_type::symlink) return "";
+    return "not a regular file";
 }
 
 bool Ready(const std::string& key, bool forWrite) {
@@ -275,10 +318,16 @@ bool Prefs::Open(const std::string& dir) {
         path = (fs::path(dir.empty() ? "." : dir) / kFileName).string();
     }
     std::string why;
+    if (path != ":memory:") {
+        const std::string damage = DamageBeforeOpen(path);
+        if (!damage.empty() && !MoveAside(path, damage)) {
+            LOG_ERROR("Prefs: cannot open " << path << ": it is " << damage);
+            return false;
+        }
+    }
     SetupResult r = Setup(path, &why);
     if (r == SetupResult::Corrupt && path != ":memory:") {
-        LOG_ERROR("Prefs: " << path << " is not a usable database (" << why << ")");
-        if (MoveAside(path)) r = Setup(path, &why);
+        if (MoveAside(path, "not a usable database: " + why)) r = Setup(path, &why);
     }
     if (r != SetupResult::Ok) {
         LOG_ERROR("Prefs: cannot open " << path << ": " << why);
@@ -303,6 +352,74 @@ void Prefs::Close() {
 }
 
 bool Prefs::IsOpen() { return S().db != nullptr; }
+
+std::string Prefs::Folder() {
+    const std::string& p = S().path;
+    if (p.empty() || p == ":memory:") return "";
+    return fs::path(p).parent_path().string();
+}
+
+bool Prefs::WriteFileBeside(const std::string& name, const std::string& text) {
+    const std::string folder = Folder();
+    if (folder.empty()) return false;  // closed or in memory: nothing is written
+    const std::string path = (fs::path(folder) / name).string();
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LOG_ERROR("Prefs: cannot write " << temp << ": " << std::strerror(errno));
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    // On disk before the rename, so the name never points at a file cut short.
+    if (ok && ::fsync(fd) != 0) ok = false;
+    const int err = errno;
+    ::close(fd);
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        LOG_ERROR("Prefs: cannot write " << path << ": " << (ec ? ec.message() : std::string(std::strerror(err))));
+        fs::remove(temp, ec);
+        return false;
+    }
+    // The rename itself is durable once the folder is synced.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool Prefs::ReadFileBeside(const std::string& name, std::string& text) {
+    const std::string folder = Folder();
+    if (folder.empty()) return false;
+    const std::string path = (fs::path(folder) / name).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        LOG_ERROR("Prefs: cannot read " << path);
+        return false;
+    }
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) {
+        LOG_ERROR("Prefs: cannot read " << path);
+        return false;
+    }
+    text = out.str();
+    return true;
+}
 const std::string& Prefs::Path() { return S().path; }
 
 void Prefs::SetBusyTimeout(int milliseconds) {

@@ -19,12 +19,21 @@ public:
     // A value for SetMany. Ints are stored as 64-bit integers, floats as doubles.
     using Value = std::variant<int64_t, double, std::string>;
 
-    // Opens (creating) "prefs.db" in dir; ":memory:" keeps it in memory. A file that is not a healthy
-    // database is renamed to "prefs.db.corrupt" (logged) and a fresh one created. False and a log line
-    // when nothing could be opened.
+    // Opens (creating) "prefs.db" in dir; ":memory:" keeps it in memory. Something that is not a
+    // healthy database (damaged, an empty file, a directory) is moved aside to a name of its own,
+    // "prefs.db.corrupt-YYYYMMDD-HHMMSS" (UTC; "-2", "-3" ... when taken), with one error line, and
+    // a fresh store created. False and a log line when nothing could be opened.
     static bool Open(const std::string& dir);
     static void Close();
     static bool IsOpen();
+    // The folder of the open store; "" when closed or in memory.
+    static std::string Folder();
+    // Files kept beside the store, by name within Folder(). A write goes to a temporary name, is
+    // synced and then renamed over the old file, so the file is always one whole version. Closed or
+    // in memory: nothing is written or read (false). Failures log one line and answer false.
+    static bool WriteFileBeside(const std::string& name, const std::string& text);
+    // False when there is no such file or it cannot be read.
+    static bool ReadFileBeside(const std::string& name, std::string& text);
     // The database file in use ("" when closed, ":memory:" in memory).
     static const std::string& Path();
     // How long a write waits for another process holding the lock before it fails. Milliseconds.
