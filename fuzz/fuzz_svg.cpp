@@ -1,9 +1,7 @@
 // Fuzzes the picture header readers: the root element, its width/height lengths, the viewBox and
 // slicing border, and the rewrite of bounding-box gradients. Any text gives a usable size or the
-// placeholder; a usable picture rewritten for a pixel size reads back at exactly that size. (The
-// rewrite puts every attribute value in double quotes, so a root with a single-quoted value that
-// holds a double quote can come back unreadable or with other attributes; that known fault is left
-// out: texts with a single quote are not rewritten here.)
+// placeholder; a usable picture rewritten for a pixel size reads back at exactly that size (values
+// keep the quotes they stood in, so a single-quoted value may hold a double quote).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(n.x > 0 && n.y > 0 && n.x <= 16384 && n.y <= 16384)) __builtin_trap();
     for (float b : s->border)
         if (b < 0) __builtin_trap();
-    if (text.find('\'') != std::string::npos) return 0;
     const int w = 1 + static_cast<int>(size % 97), h = 1 + static_cast<int>(size % 89);
     const eng::SpritePtr sized = eng::Sprite::FromSvgText("fuzz-sized", s->SvgTextForSize(w, h));
     if (!sized || sized->placeholder) __builtin_trap();

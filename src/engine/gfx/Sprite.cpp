@@ -26,6 +26,7 @@ std::unordered_map<std::string, SpritePtr>& Cache() {
 
 struct SvgAttr {
     std::string name, value;
+    char quote = 0;  // the quote the value stood in ('"' or '\''); 0: a name without a value
 };
 
 // The root <svg ...> element: where it sits in the text and its attributes.
@@ -82,6 +83,7 @@ bool ParseSvgRoot(const std::string& t, SvgRoot* root, std::string* fault) {
             while (p < t.size() && std::isspace(static_cast<unsigned char>(t[p]))) ++p;
             if (p >= t.size() || (t[p] != '"' && t[p] != '\'')) { *fault = "attribute '" + a.name + "' has no quoted value"; return false; }
             const char q = t[p++];
+            a.quote = q;
             const size_t e = t.find(q, p);
             if (e == std::string::npos) { *fault = "unterminated attribute '" + a.name + "'"; return false; }
             a.value = t.substr(p, e - p);
@@ -209,7 +211,9 @@ std::string Sprite::SvgTextForSize(int widthPx, int heightPx) const {
     for (auto& a : root.attrs) {
         if (a.name == "width" || a.name == "height" || a.name == "preserveAspectRatio") continue;
         if (a.name == "viewBox") hasVb = true;
-        o << ' ' << a.name << "=\"" << a.value << '"';
+        // Written back as it stood: a value may hold the other kind of quote.
+        o << ' ' << a.name;
+        if (a.quote) o << '=' << a.quote << a.value << a.quote;
     }
     if (!hasVb) o << " viewBox=\"0 0 " << nativeSize.x << ' ' << nativeSize.y << '"';
     o << " width=\"" << widthPx << "\" height=\"" << heightPx << "\" preserveAspectRatio=\"none\"";
