@@ -109,6 +109,8 @@ void UICtr::ShowCellSelectors(LudoCell* cell) {
         eng::Node* btn = cellTouchBtnList[i];
         if (!btn || btn->ActiveSelf()) continue;
         btn->SetWorldPosition(cell->rTrans->WorldPosition());
+        // The tap area is the cell itself: a neighbouring token keeps its own taps.
+        btn->SetSizeDelta({cell->Width(), cell->Width()});
         touchableCell[i] = cell;
         const LudoGameManager* gm = LudoGameManager::instance;
         const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;
