@@ -295,7 +295,10 @@ void LudoGameManager::TurnSkipped() {
     Sound()->SfxTurnSkipped();
     canRollDiceAgain = false;  // an unused six is lost
     // The seat withdraws its highlights now, whichever of the two timers noticed first.
-    if (curPlayer) curPlayer->OnTurnTimeUp();
+    if (curPlayer) {
+        curPlayer->OnTurnTimeUp();
+        if (curPlayer->playerUI) curPlayer->playerUI->OnTurnTimeUp();
+    }
     EndTurn(false);
 }
 
@@ -381,7 +384,10 @@ void LudoGameManager::SetGameState(GameState mState) {
         uiCtr->HideCellSelectors();
     }
     for (int i = 0; i < 4; ++i)
-        if (LudoPlayer* p = GetPlayerAt(i)) p->OnTurnTimeUp();
+        if (LudoPlayer* p = GetPlayerAt(i)) {
+            p->OnTurnTimeUp();
+            if (p->playerUI) p->playerUI->OnTurnTimeUp();
+        }
     if (tutorialStep > 0) {
         if (HUDGameCtr* hud = HUDGameCtr::Instance()) hud->ShowUIFX({0, 0}, true, 7);
         return;

@@ -47,7 +47,6 @@ void PlayerUICtr::ShowTimer(bool on) {
 }
 
 void PlayerUICtr::OnDestroy() {
-    MatchTimers::CancelScheduled(timerId);
     MatchTimers::CancelScheduled(diceTimer);
 }
 
@@ -84,29 +83,28 @@ void PlayerUICtr::OnTurnStart() {
     eng::Node* self = GetNode();
     eng::Tw::Kill(self, true);
     eng::Tw::PunchPosition(self, {0, turnPunch}, punchTime, 10, 1).SetTarget(self);
-    MatchTimers::CancelScheduled(timerId);
-    timerId = MatchTimers::Schedule(timerLength, eng::Ref<eng::Object>(this), [this] {
-        timerId = 0;
-        timerRunning = false;
-        if (timerBar) timerBar->SetFillAmount(0);
-        isMyTurn = false;
-        hiderCount = 4;  // the dice of a timed-out turn stops as after a completed one
-        if (panelImage) panelImage->SetSprite(panelSprite);
-        ShowTimer(false);
-        if (myPlayer) myPlayer->OnTurnTimeUp();
-    });
+}
+
+void PlayerUICtr::OnTurnTimeUp() {
+    if (!timerRunning) return;
+    timerRunning = false;
+    if (timerBar) timerBar->SetFillAmount(0);
+    isMyTurn = false;
+    hiderCount = 4;  // the dice of a timed-out turn stops as after a completed one
+    if (panelImage) panelImage->SetSprite(panelSprite);
+    ShowTimer(false);
 }
 
 void PlayerUICtr::Update() {
     if (!timerRunning || !timerBar || timerLength <= 0) return;
-    const double elapsed = MatchTimers::GameNow() - timerStart;
-    timerBar->SetFillAmount(1.f - eng::Mathf::Clamp01(static_cast<float>(elapsed / timerLength)));
+    // The bar shows the match's own turn timer, so both run out on the same frame.
+    const LudoGameManager* gm = LudoGameManager::instance;
+    const double left = gm ? static_cast<double>(gm->turnTimeRemaining) : timerLength - (MatchTimers::GameNow() - timerStart);
+    timerBar->SetFillAmount(eng::Mathf::Clamp01(static_cast<float>(left / timerLength)));
 }
 
 void PlayerUICtr::OnTurnComplete() {
     if (diceNumber) diceNumber->SetText("");
-    MatchTimers::CancelScheduled(timerId);
-    timerId = 0;
     timerRunning = false;
     isMyTurn = false;
     ShowTimer(false);

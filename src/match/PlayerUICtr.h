@@ -1,6 +1,6 @@
 #pragma once
 // One seat panel: picture, "Name (Colour)", dice, turn timer, capture badge and final standing. Its
-// turn timer is what withdraws the seat's highlights when it runs out.
+// timer bar shows the match's turn timer; the match ends it (OnTurnTimeUp) when the turn runs out.
 #include <cstdint>
 #include <string>
 
@@ -43,6 +43,8 @@ public:
     void Setup(LudoPlayer* mPlayer);
     void OnTurnStart();
     void OnTurnComplete();
+    // The turn ran out (or the match ended during it): the bar empties and hides.
+    void OnTurnTimeUp();
     void StartDiceAnim();
     void DiceAnim();
     void StopDiceAt(int value);
@@ -63,6 +65,5 @@ private:
     bool timerRunning = false;
     double timerStart = 0;
     double timerLength = 0;
-    uint64_t timerId = 0;
     uint64_t diceTimer = 0;
 };

@@ -105,6 +105,48 @@ TEST_F(HudTest, TimerBarRunsDownOverTheTurnAndSkipsIt) {
     EXPECT_FALSE(UICtr::instance->diceRollBtn->ActiveSelf());
 }
 
+// The panel's bar and the match's turn timer run out on the same frame: while the bar shows any
+// time left the seat may roll, and the frame the bar is empty the turn has passed on (a tap on an
+// empty bar rolls nothing). Checked for a turn that never rolled and one that rolled a choice.
+TEST_F(HudTest, PanelTimerAndTurnTimerEndOnTheSameFrame) {
+    for (const bool rolled : {false, true}) {
+        SCOPED_TRACE(rolled ? "choosing a token" : "never rolled");
+        MatchSetup s;
+        s.players = 2;
+        s.beforeLoad = [] { Profile().autoMoveSingleToken = false; };
+        StartMatch(s);
+        PlayerUICtr* mine = UICtr::instance->playerUIBL;
+        ASSERT_EQ(gm->curPlayer, mine->myPlayer);
+        if (rolled) {
+            Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("6x2"));
+            Tok(LudoColor::Red, 1)->PlaceOnCell(Cell("6x4"));
+            FeedDice({3});
+            gm->ScreenTouched();
+            Step(LudoGameManager::diceRollDuration + 0.05);
+            ASSERT_EQ(gm->gameState, GameState::DICE_ROLLING);
+        }
+        int frames = 0;
+        for (; frames < 60 * 60 && gm->curPlayer == mine->myPlayer; ++frames) {
+            driver->Frame();
+            const bool turnOn = gm->curPlayer == mine->myPlayer &&
+                                (gm->gameState == GameState::AWAITING_DICE_ROLL || gm->gameState == GameState::DICE_ROLLING);
+            ASSERT_EQ(mine->TimerRunning(), turnOn) << "frame " << frames;
+            ASSERT_EQ(mine->timerBar->GetNode()->ActiveInHierarchy(), turnOn) << "frame " << frames;
+            if (turnOn) {
+                ASSERT_GT(mine->timerBar->FillAmount(), 0.f) << "frame " << frames;
+            } else {
+                // The last frame: the highlights went with the bar and a tap rolls nothing.
+                for (LudoToken* t : mine->myPlayer->tokens) EXPECT_FALSE(t->HighlightShown());
+                gm->ScreenTouched();
+                EXPECT_FALSE(mine->isAnimating);
+                EXPECT_NE(gm->gameState, GameState::DICE_ROLLING);
+                break;
+            }
+        }
+        EXPECT_NEAR(frames * eng::TestDriver::frameTime, gm->turnTimeLimit - (rolled ? LudoGameManager::diceRollDuration + 0.05 : 0), 0.1);
+    }
+}
+
 TEST_F(HudTest, CaptureBadgeShowsTheCountAndThePictureForIt) {
     StartMatch();
     PlayerUICtr* p = UICtr::instance->playerUIBR;
