@@ -338,6 +338,28 @@ TEST_F(HudTest, BackKeyAndAppPauseOpenThePausePopup) {
     EXPECT_FALSE(CtrHome::canShowInterstitial);  // the match was over
 }
 
+// After game over the pause button does nothing: no popup, no frozen clock, and the result popup
+// opens on time; the back key still leaves the match.
+TEST_F(HudTest, PauseButtonDoesNothingAfterGameOver) {
+    StartMatch();
+    Freeze();
+    for (LudoColor c : {LudoColor::Blue, LudoColor::Yellow, LudoColor::Green}) {
+        AllHome(c);
+        gm->PlayerCompletedGame(Seat(c));
+    }
+    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+    driver->Tap(driver->Find("HUD/PauseButton"));
+    driver->Frame();
+    EXPECT_EQ(PopPause::Instance(), nullptr);
+    EXPECT_EQ(eng::Time::timeScale, 1.f);
+    EXPECT_EQ(Front(), nullptr);
+    Step(LudoGameManager::messageDelay + 0.1);
+    EXPECT_TRUE(gm->gameResultScreen->IsOpen());
+    driver->PressBack();
+    Step(0.2);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
+}
+
 TEST_F(HudTest, CelebrationBurstsAndTheirEnd) {
     StartMatch();
     Freeze();
