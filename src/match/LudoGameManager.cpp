@@ -396,12 +396,26 @@ void LudoGameManager::SetGameState(GameState mState) {
     for (int i = 0; i < 4; ++i)
         if (LudoPlayer* p = GetPlayerAt(i); p && p->isPlayerActive()) PlayerCompletedGame(p);
 
-    MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [this] {
-        if (gameResultScreen) gameResultScreen->Open(PopGameResultCtr::RESULT_SCREEN, playerCount - 1);
-    });
+    if (!resultAtOnce)
+        MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [this] {
+            if (gameResultScreen) gameResultScreen->Open(PopGameResultCtr::RESULT_SCREEN, playerCount - 1);
+        });
     if (!winners.empty() && winners.front()->pControl == PlayerControl::Touch)
         if (HUDGameCtr* hud = HUDGameCtr::Instance()) hud->ShowUIFX({0, 0}, true, 7);
     HandResultsOver();
+    if (resultAtOnce && gameResultScreen) gameResultScreen->Open(PopGameResultCtr::RESULT_SCREEN, playerCount - 1);
+}
+
+bool LudoGameManager::TouchSeatFinished() const {
+    const LudoPlayer* seat = GetPlayer(mainPlayerColor);
+    if (!seat || seat->pControl != PlayerControl::Touch || !seat->AllTokensHome()) return false;
+    return std::find(winners.begin(), winners.end(), seat) != winners.end();
+}
+
+void LudoGameManager::EndMatchOnLeave() {
+    if (gameState == GameState::GAME_OVER) return;
+    resultAtOnce = true;
+    SetGameState(GameState::GAME_OVER);
 }
 
 void LudoGameManager::HandResultsOver() {

@@ -95,6 +95,12 @@ public:
     virtual void OnSnLTransport(LudoCell* /*tCell*/, LudoToken* /*tToken*/, float /*animDuration*/) {}
     void ExitFTUEToMainMenu(bool didSkip);
     void ShowPauseMenu(bool usingBackKey);
+    // The touch seat has all its tokens home and holds its place.
+    bool TouchSeatFinished() const;
+    // Leaving once the touch seat has finished: the match ends as at game over (the seats still
+    // playing ranked behind the finished ones, the results handed over) and the result popup opens
+    // at once instead of after the game-over delay.
+    void EndMatchOnLeave();
 
     // Seats that were activated for this match (the ranking counts these).
     int ActivatedSeatCount() const { return activatedSeats; }
@@ -113,4 +119,5 @@ protected:
 private:
     int activatedSeats = 0;
     uint64_t rollStopTimer = 0;
+    bool resultAtOnce = false;   // the game-over result popup skips its delay
 };
