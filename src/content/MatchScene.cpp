@@ -216,6 +216,13 @@ void BuildLudoMatchScene(Node& root) {
     root.CreateChild("Timers")->AddComponent<MatchTimers>();
     Node* bg = MakeSprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0});
     bg->SetStretch();
+    // Behind everything that takes taps: a tap that no button, token or selector takes rolls the
+    // dice on the player's turn (the manager checks whose turn and what state).
+    Node* screenTouch = MakeBox(&root, "ScreenTouchArea", {0, 0}, {0, 0}, Color(1, 1, 1, 0), true);
+    screenTouch->SetStretch();
+    screenTouch->AddComponent<MatchTapArea>()->onTap = [] {
+        if (LudoGameManager::instance) LudoGameManager::instance->ScreenTouched();
+    };
 
     Node* match = root.CreateChild("Match");
     auto* themes = match->AddComponent<LudoThemeManager>();

@@ -277,7 +277,12 @@ int LudoGameManager::RollDiceStop() {
         Sound()->SfxDiceNumSix(local);
         if (local && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::GET_DICE_6, 1);
     }
-    if (!seat || !seat->TakeTurnOnDiceStop(diceValue)) EndTurn(true);
+    if (!seat || !seat->TakeTurnOnDiceStop(diceValue)) {
+        // The player sees why the turn passes on.
+        if (local)
+            if (CtrGame* g = CtrGame::Instance()) g->ShowMidScreenToast(noMovesMessage);
+        EndTurn(true);
+    }
     else if (local && diceValue != 6) Sound()->SfxTokenReadyToMove();
     return diceValue;
 }

@@ -55,6 +55,7 @@ public:
     eng::Node* pauseButton = nullptr;
 
     static constexpr float diceRollDuration = 0.5f;   // seconds from the roll to the value
+    static constexpr const char* noMovesMessage = "No moves possible";  // after a roll with no legal move
     static constexpr float messageDelay = 1.5f;       // seconds before the first hint and the result popup
 
     // --- statistics of this match (the simulation and tests read them)

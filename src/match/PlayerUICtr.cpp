@@ -124,11 +124,8 @@ void PlayerUICtr::DiceAnim() {
     diceTimer = 0;
     if (isAnimating) ShowFace(std::uniform_int_distribution<int>(1, 6)(Cosmetic()));
     if (hiderCount > 0) --hiderCount;
-    if (hiderCount != 0) {
-        diceTimer = MatchTimers::Schedule(diceTick, eng::Ref<eng::Object>(this), [this] { DiceAnim(); });
-    } else if (diceIcon) {
-        diceIcon->GetNode()->SetActive(false);
-    }
+    // The ticks stop four after the turn ended; the rolled face stays until the seat's next roll.
+    if (hiderCount != 0) diceTimer = MatchTimers::Schedule(diceTick, eng::Ref<eng::Object>(this), [this] { DiceAnim(); });
 }
 
 void PlayerUICtr::StopDiceAt(int value) {

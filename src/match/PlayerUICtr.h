@@ -32,7 +32,7 @@ public:
     std::string panelSpriteActive = "Match/SeatPanelActive";
     bool isMyTurn = false;
     bool isAnimating = false;
-    int hiderCount = -1;                   // dice ticks left before the dice hides; -1 keeps going
+    int hiderCount = -1;                   // dice ticks left before they stop; -1 keeps going
     int captured = 0;                      // captures by this seat in this match
     int shownFace = 0;                     // the dice face on show (1..6, 0 none)
 
