@@ -44,6 +44,8 @@ void PlayerUICtr::OnDiceAreaTap() {
 void PlayerUICtr::ShowTimer(bool on) {
     if (timerBar) timerBar->GetNode()->SetActive(on);
     if (timerBack) timerBack->SetActive(on);
+    // The empty dice square marks the seat that is to roll; nobody rolling, nothing to mark.
+    if (diceSlot) diceSlot->SetActive(on);
 }
 
 void PlayerUICtr::OnDestroy() {
@@ -177,10 +179,11 @@ void PlayerUICtr::UpdateState() {
     const char* text = nullptr;
     eng::Color colour;
     switch (myPlayer->curState) {
+        // Light tones: they stand on the label's dark outline, over any panel.
         case PlayerState::WinRank1: text = "Winner"; colour = {1, 0.92156863f, 0.015686275f, 1}; break;
         case PlayerState::WinRank2: text = "Runner Up"; colour = {0, 1, 0, 1}; break;
-        case PlayerState::WinRank3: text = "3rd Position"; colour = {0, 0, 1, 1}; break;
-        case PlayerState::Lost: text = "Lost"; colour = {1, 0, 0, 1}; break;
+        case PlayerState::WinRank3: text = "3rd Position"; colour = eng::Color::Hex(0x82B1FF); break;
+        case PlayerState::Lost: text = "Lost"; colour = eng::Color::Hex(0xFF8A80); break;
         default: return;
     }
     playerStateText->SetText(text);

@@ -24,6 +24,7 @@ public:
     eng::Image* botIcon = nullptr;
     eng::Image* timerBar = nullptr;        // fill runs from 1 to 0 over the turn
     eng::Node* timerBack = nullptr;        // the pill behind the fill (shown and hidden with it)
+    eng::Node* diceSlot = nullptr;         // the empty dice square, shown while the seat is to roll
     eng::Image* avatarFrame = nullptr;     // ring round the picture, in the seat's colour
     LudoPlayer* myPlayer = nullptr;
     eng::Label* playerStateText = nullptr;
@@ -37,6 +38,8 @@ public:
     int shownFace = 0;                     // the dice face on show (1..6, 0 none)
 
     static constexpr float diceTick = 0.1f;  // seconds between dice faces
+    static constexpr float nameFontSize = 30;     // the seat names' size when every one fits
+    static constexpr float nameMinFontSize = 18;
     static constexpr float turnPunch = 20;   // reference pixels the panel jumps up at its turn start
     static constexpr float punchTime = 0.4f; // seconds
 

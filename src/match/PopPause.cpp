@@ -53,7 +53,7 @@ void PopPause::RefreshLabels() {
     if (eng::Label* l = muteText.Get()) {
         const bool muted = LudoSoundManager::muted;
         l->SetText(muted ? "Sound: Off" : "Sound: On");
-        l->SetColor(muted ? eng::Color(1, 0, 0, 1) : eng::Color(1, 1, 1, 1));
+        l->SetColor(muted ? soundOffColor : eng::Color(1, 1, 1, 1));
     }
     if (eng::Label* l = automoveText.Get()) {
         const bool on = MatchProfileBridge::AutoMoveSingleToken();

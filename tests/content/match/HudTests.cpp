@@ -347,7 +347,7 @@ TEST_F(HudTest, PausePopupFreezesTheMatchAndLeavesThroughTheConfirmation) {
     EXPECT_TRUE(sound->Colour() == eng::Color(1, 1, 1, 1));
     ASSERT_TRUE(driver->Tap(driver->Find("SoundButton")));
     EXPECT_EQ(sound->Text(), "Sound: Off");
-    EXPECT_TRUE(sound->Colour() == eng::Color(1, 0, 0, 1));
+    EXPECT_TRUE(sound->Colour() == PopPause::soundOffColor);  // a light red
     EXPECT_TRUE(SoundManager::IsMute);
     EXPECT_TRUE(LudoSoundManager::muted);  // the match sounds follow the global switch
     EXPECT_EQ(automove->Text(), "Auto Move: OFF");

@@ -1,0 +1,124 @@
+// Legibility of the match: every text of the match and its popups stands out from what is behind
+// it (4.5 : 1 or more), tokens stand out from any cell, the four seat names share one size and an
+// empty dice square shows only on the seat whose turn it is.
+#include <sstream>
+
+#include "MatchTestUtil.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "match/LudoThemeManager.h"
+#include "match/PopPause.h"
+#include "match/UICtr.h"
+
+namespace {
+
+class LegibilityTest : public MatchTest {
+protected:
+    void AllHome(LudoColor c) {
+        for (LudoToken* t : Seat(c)->tokens)
+            for (LudoCell* cell : board->cellsList)
+                if (cell->type == LudoCellType::End && cell->color == c) t->PlaceOnCell(cell);
+    }
+    // Fails with each label below 4.5 : 1, named by its path, text and ratio.
+    void ExpectLegible(const std::string& what) {
+        std::ostringstream low;
+        for (const eng::LabelContrast& c : driver->LowContrastLabels(4.5))
+            low << "\n  " << c.path << " \"" << c.text << "\" " << c.ratio << " : 1";
+        EXPECT_EQ(low.str(), "") << what;
+    }
+};
+
+TEST_F(LegibilityTest, EveryTextOfTheMatchReachesTheContrastFloor) {
+    for (const eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{960, 540}}) {
+        SCOPED_TRACE(size.x > size.y ? "landscape" : "portrait");
+        MatchSetup s;
+        s.beforeLoad = [] { Profile().autoMoveSingleToken = true; };
+        s.width = static_cast<int>(size.x);
+        s.height = static_cast<int>(size.y);
+        StartMatch(s);
+        Step(LudoGameManager::messageDelay + 0.5);  // the first hint is up
+        ExpectLegible("start");
+        // A roll without a move.
+        FeedDice({3, 2});
+        gm->ScreenTouched();
+        Step(LudoGameManager::diceRollDuration + 0.5);
+        ExpectLegible("after a roll with no move");
+        // The pause popup, with sound off and auto move on.
+        driver->Tap(driver->Find("HUD/PauseButton"));
+        Step(0.5);
+        ASSERT_NE(PopPause::Instance(), nullptr);
+        driver->Tap(driver->Find("SoundButton"));
+        Step(0.1);
+        ExpectLegible("pause popup");
+        driver->Tap(driver->Find("SoundButton"));
+        driver->Tap(driver->Find("AutoMoveButton"));
+        Step(0.1);
+        ExpectLegible("pause popup, auto move off");
+        driver->Tap(driver->Find("ResumeButton"));
+        Step(0.5);
+        // Finished seats show their standings.
+        Freeze();
+        for (LudoColor c : {LudoColor::Green, LudoColor::Blue, LudoColor::Yellow}) {
+            AllHome(c);
+            gm->PlayerCompletedGame(Seat(c));
+        }
+        Step(0.3);
+        ExpectLegible("standings");
+    }
+}
+
+// The seat names share one size, the largest at which every one of them fits its panel.
+TEST_F(LegibilityTest, SeatNamesShareOneSize) {
+    MatchSetup s;
+    s.participants = {{PlayerControl::AI, 0}, {PlayerControl::AI, 1}, {PlayerControl::AI, 2}};
+    StartMatch(s);
+    Seat(LudoColor::Green)->playerName = "Bartholomew";
+    UICtr::instance->SetPlayerUI(Seat(LudoColor::Green));
+    std::vector<eng::Label*> names;
+    for (PlayerUICtr* p : {UICtr::instance->playerUIBL, UICtr::instance->playerUIBR, UICtr::instance->playerUITR,
+                           UICtr::instance->playerUITL}) {
+        ASSERT_TRUE(p->GetNode()->ActiveSelf());
+        names.push_back(p->playerName);
+    }
+    for (eng::Label* l : names) {
+        EXPECT_FALSE(l->autoSize) << l->Text();
+        EXPECT_FLOAT_EQ(l->FontSize(), names.front()->FontSize()) << l->Text();
+        EXPECT_LE(l->PreferredSize().x, l->GetNode()->SizeDelta().x + 0.5f) << l->Text();
+    }
+    EXPECT_LT(names.front()->FontSize(), 30.f);  // the long name made them all smaller
+}
+
+TEST_F(LegibilityTest, EmptyDiceSquareShowsOnlyOnTheSeatWhoseTurnItIs) {
+    MatchSetup s;
+    s.players = 2;
+    StartMatch(s);
+    auto slotShown = [](PlayerUICtr* p) { return p->GetNode()->Find("DiceSlot")->ActiveInHierarchy(); };
+    PlayerUICtr* mine = UICtr::instance->playerUIBL;
+    PlayerUICtr* bot = UICtr::instance->playerUITR;
+    EXPECT_TRUE(slotShown(mine));
+    EXPECT_FALSE(slotShown(bot));
+    FeedDice({3, 2});
+    gm->ScreenTouched();
+    driver->StepUntil([&] { return gm->curPlayer == bot->myPlayer; }, 5);
+    EXPECT_FALSE(slotShown(mine));
+    EXPECT_TRUE(slotShown(bot));
+}
+
+// Every token is ringed by a dark outline that sets it off from any cell, its own start cell too.
+TEST_F(LegibilityTest, TokensCarryAnOutline) {
+    StartMatch();
+    for (LudoColor c : kSeatColors) {
+        LudoToken* t = Tok(c, 0);
+        eng::Node* outline = t->GetNode()->Find("Jumper/Outline");
+        ASSERT_NE(outline, nullptr) << ToString(c);
+        auto* img = outline->GetComponent<eng::Image>();
+        ASSERT_NE(img, nullptr);
+        EXPECT_TRUE(outline->ActiveInHierarchy());
+        // Dark against the lightest cells (white track, the colour's own start cell).
+        EXPECT_GE(eng::TestDriver::ContrastRatio(img->Colour(), eng::Color::White()), 4.5) << ToString(c);
+        EXPECT_GE(eng::TestDriver::ContrastRatio(img->Colour(), LudoThemeManager::SeatColor(c)), 3.0) << ToString(c);
+    }
+}
+
+}  // namespace
