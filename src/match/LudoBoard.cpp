@@ -200,7 +200,9 @@ void LudoBoard::ApplyBackground() {
     if (bgImage) {
         if (!bg.bgSprite.empty()) bgImage->SetSprite(bg.bgSprite);
         bgImage->SetColor(bg.bgColor);
-        bgImage->SetType(bg.imgType);
+        // A theme's own picture is drawn its way (tiled by default); the scene's gradient is one
+        // picture for the whole screen, and tiled it would show seams on a wide screen.
+        bgImage->SetType(bg.bgSprite.empty() ? eng::Image::Type::Simple : bg.imgType);
     }
     if (boardImage) {
         boardImage->SetColor(bg.boardTint);

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "MatchTestUtil.h"
+#include "engine/app/Application.h"
 #include "engine/core/Node.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/LudoThemeManager.h"
@@ -118,6 +120,31 @@ TEST_F(LegibilityTest, TokensCarryAnOutline) {
         // Dark against the lightest cells (white track, the colour's own start cell).
         EXPECT_GE(eng::TestDriver::ContrastRatio(img->Colour(), eng::Color::White()), 4.5) << ToString(c);
         EXPECT_GE(eng::TestDriver::ContrastRatio(img->Colour(), LudoThemeManager::SeatColor(c)), 3.0) << ToString(c);
+    }
+}
+
+// The background runs smoothly from top to bottom on a wide screen as on a tall one: no seam
+// between repeated pictures (a jump between neighbouring rows of a column beside the board).
+TEST_F(LegibilityTest, BackgroundHasNoSeams) {
+    for (const eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{960, 540}}) {
+        SCOPED_TRACE(size.x > size.y ? "landscape" : "portrait");
+        MatchSetup s;
+        s.width = static_cast<int>(size.x);
+        s.height = static_cast<int>(size.y);
+        StartMatch(s);
+        eng::PixelBuffer px;
+        ASSERT_TRUE(eng::Application::GetRenderer()->ReadPixels(&px));
+        // Beside the board in landscape; between the top panels and the board in portrait.
+        const int x = size.x > size.y ? 250 : 270;
+        const int y0 = size.x > size.y ? 1 : 130, y1 = size.x > size.y ? px.height - 1 : 205;
+        int worst = 0, at = 0;
+        for (int y = y0; y <= y1; ++y) {
+            const uint32_t a = px.At(x, y - 1), b = px.At(x, y);
+            int d = 0;
+            for (int sh : {16, 8, 0}) d += std::abs(static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF));
+            if (d > worst) { worst = d; at = y; }
+        }
+        EXPECT_LE(worst, 12) << "row " << at;
     }
 }
 
