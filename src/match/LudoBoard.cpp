@@ -287,8 +287,18 @@ bool LudoBoard::Validate(GameMode mode, std::string& fault) const {
                 fault = ToString(c) + " has " + std::to_string(prisons) + " prison cells (4 needed)";
                 return false;
             }
-            if (startCells.find(static_cast<int>(c)) == startCells.end()) {
+            auto start = startCells.find(static_cast<int>(c));
+            if (start == startCells.end()) {
                 fault = ToString(c) + " has no start cell";
+                return false;
+            }
+            // The colour's walk must arrive at its end cell: a track that loops or leads nowhere
+            // would make a match that never ends. No walk is longer than the board has cells.
+            const LudoCell* cur = start->second;
+            for (size_t steps = 0; cur && cur->type != LudoCellType::End && steps <= cellsList.size(); ++steps)
+                cur = cur->GetNextCellForColor(c);
+            if (!cur || cur->type != LudoCellType::End || cur->color != c) {
+                fault = ToString(c) + "'s walk from its start cell never reaches its end cell";
                 return false;
             }
         }
