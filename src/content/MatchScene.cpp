@@ -11,6 +11,7 @@
 #include "match/CtrHome.h"
 #include "match/HUDGameCtr.h"
 #include "match/LudoBoard.h"
+#include "match/MatchBackgroundFit.h"
 #include "match/LudoCell.h"
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
@@ -215,6 +216,8 @@ void BuildLudoMatchScene(Node& root) {
     root.CreateChild("Timers")->AddComponent<MatchTimers>();
     Node* bg = MakeSprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0});
     bg->SetStretch();
+    // Covers the screen at the picture's own aspect: its circles stay round in landscape.
+    bg->AddComponent<MatchBackgroundFit>()->image = bg->GetComponent<Image>();
     // Behind everything that takes taps: a tap that no button, token or selector takes rolls the
     // dice on the player's turn (the manager checks whose turn and what state).
     Node* screenTouch = MakeBox(&root, "ScreenTouchArea", {0, 0}, {0, 0}, Color(1, 1, 1, 0), true);

@@ -7,6 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Node.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/LudoThemeManager.h"
@@ -145,6 +146,31 @@ TEST_F(LegibilityTest, BackgroundHasNoSeams) {
             if (d > worst) { worst = d; at = y; }
         }
         EXPECT_LE(worst, 12) << "row " << at;
+    }
+}
+
+// The background picture covers the screen at its own aspect in both orientations, so the round
+// shapes in it stay round (stretched over a wide screen they became ellipses).
+TEST_F(LegibilityTest, BackgroundKeepsItsAspectAndCoversTheScreen) {
+    for (const eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{960, 540}}) {
+        SCOPED_TRACE(size.x > size.y ? "landscape" : "portrait");
+        MatchSetup s;
+        s.width = static_cast<int>(size.x);
+        s.height = static_cast<int>(size.y);
+        StartMatch(s);
+        Step(0.1);
+        eng::Node* bg = driver->Find("Background");
+        ASSERT_NE(bg, nullptr);
+        const auto* img = bg->GetComponent<eng::Image>();
+        ASSERT_TRUE(img && img->GetSprite());
+        const eng::Vec2 native = img->GetSprite()->nativeSize;
+        const eng::Rect r = bg->LocalRect();
+        EXPECT_NEAR(r.w / r.h, native.x / native.y, 0.01) << r.w << " x " << r.h;
+        const eng::Rect screen = bg->Parent()->LocalRect();
+        EXPECT_GE(r.w + 0.5f, screen.w);
+        EXPECT_GE(r.h + 0.5f, screen.h);
+        EXPECT_NEAR(bg->WorldPosition().x, bg->Parent()->WorldPosition().x, 0.5f);
+        EXPECT_NEAR(bg->WorldPosition().y, bg->Parent()->WorldPosition().y, 0.5f);
     }
 }
 
