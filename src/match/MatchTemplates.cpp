@@ -37,14 +37,6 @@ void BuildToken(Node& root, const std::string& pawnSprite) {
     Node* jumper = root.CreateChild("Jumper");
     jumper->SetSizeDelta({kTokenSize, kTokenSize});
     token->jumperTrans = jumper;
-    // A dark silhouette a little larger than the pawn rings it, so a pawn stands out from any
-    // cell, its own colour's start cell included.
-    Node* outline = jumper->CreateChild("Outline");
-    outline->SetSizeDelta({kTokenSize * 0.8f + 2 * kTokenOutline, kTokenSize + 2 * kTokenOutline});
-    outline->SetAnchoredPosition({0, 8});
-    auto* outlineImg = outline->AddComponent<Image>(pawnSprite);
-    outlineImg->SetColor(kNavy);
-    outlineImg->raycastTarget = false;
     // The pawn stands on the cell's centre: its base sits a little below the middle.
     Node* pawn = jumper->CreateChild("Pawn");
     pawn->SetSizeDelta({kTokenSize * 0.8f, kTokenSize});

@@ -14,7 +14,6 @@ namespace match {
 constexpr float kBoardSize = 1050;   // reference pixels
 constexpr float kTokenSize = 62;
 constexpr float kSelectorSize = 90;
-constexpr float kTokenOutline = 4;   // reference pixels of dark ring round a pawn
 
 inline eng::Node* MakeBox(eng::Node* parent, const std::string& name, eng::Vec2 size, eng::Vec2 pos, eng::Color colour, bool raycast = false) {
     eng::Node* n = parent->CreateChild(name);

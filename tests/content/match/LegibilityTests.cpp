@@ -108,19 +108,28 @@ TEST_F(LegibilityTest, EmptyDiceSquareShowsOnlyOnTheSeatWhoseTurnItIs) {
     EXPECT_TRUE(slotShown(bot));
 }
 
-// Every token is ringed by a dark outline that sets it off from any cell, its own start cell too.
+// Every pawn is drawn with a dark outline round its shapes that sets it off from any cell, its own
+// start cell too: each outline stroke of its picture is dark against white and the seat colour.
 TEST_F(LegibilityTest, TokensCarryAnOutline) {
     StartMatch();
     for (LudoColor c : kSeatColors) {
-        LudoToken* t = Tok(c, 0);
-        eng::Node* outline = t->GetNode()->Find("Jumper/Outline");
-        ASSERT_NE(outline, nullptr) << ToString(c);
-        auto* img = outline->GetComponent<eng::Image>();
-        ASSERT_NE(img, nullptr);
-        EXPECT_TRUE(outline->ActiveInHierarchy());
-        // Dark against the lightest cells (white track, the colour's own start cell).
-        EXPECT_GE(eng::TestDriver::ContrastRatio(img->Colour(), eng::Color::White()), 4.5) << ToString(c);
-        EXPECT_GE(eng::TestDriver::ContrastRatio(img->Colour(), LudoThemeManager::SeatColor(c)), 3.0) << ToString(c);
+        SCOPED_TRACE(ToString(c));
+        const eng::Image* pawn = Tok(c, 0)->image;
+        ASSERT_TRUE(pawn && pawn->GetSprite());
+        const std::string& svg = pawn->GetSprite()->svgText;
+        int strokes = 0;
+        for (size_t at = svg.find("stroke=\"#"); at != std::string::npos; at = svg.find("stroke=\"#", at + 1)) {
+            // The shapes' outlines (the shine line over the body is a separate, lighter stroke).
+            if (svg.compare(at + 16, 14, " stroke-width=") != 0) continue;
+            const eng::Color stroke = eng::Color::Hex(static_cast<uint32_t>(std::stoul(svg.substr(at + 9, 6), nullptr, 16)));
+            const size_t width = svg.find("stroke-width=\"", at);
+            ASSERT_NE(width, std::string::npos);
+            EXPECT_GE(std::stof(svg.substr(width + 14)), 4.f);
+            EXPECT_GE(eng::TestDriver::ContrastRatio(stroke, eng::Color::White()), 4.5);
+            EXPECT_GE(eng::TestDriver::ContrastRatio(stroke, LudoThemeManager::SeatColor(c)), 3.0);
+            ++strokes;
+        }
+        EXPECT_GE(strokes, 3);  // base, body and head at least
     }
 }
 
