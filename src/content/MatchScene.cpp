@@ -11,6 +11,7 @@
 #include "match/CtrHome.h"
 #include "match/HUDGameCtr.h"
 #include "match/LudoBoard.h"
+#include "match/MatchBackgroundFit.h"
 #include "match/LudoCell.h"
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
@@ -65,15 +66,14 @@ PlayerUICtr* BuildPanel(Node* hud, const std::string& name, Vec2 anchor, Vec2 po
     Node* frame = MakeSprite(p, "AvatarFrame", "Match/AvatarFrame", {148, 148}, avatarPos);
     ui->avatarFrame = frame->GetComponent<Image>();
     (void)ring;
-    Label* nameLabel = MakeText(p, "Name", "", 30, {270, 48}, {62, 62}, true);
+    // One size for the four names (UICtr::MatchSeatNameSizes), not each shrunk on its own.
+    Label* nameLabel = MakeText(p, "Name", "", PlayerUICtr::nameFontSize, {270, 48}, {62, 62}, true);
     nameLabel->SetAlignment(Label::Align::MiddleLeft);
-    nameLabel->autoSize = true;
-    nameLabel->minFontSize = 20;
     nameLabel->SetWrap(false);
     nameLabel->SetRichText(false);
     ui->playerName = nameLabel;
     // The dice sits on the panel's right (a faint slot while it is hidden); the tap area covers it.
-    MakeSprite(p, "DiceSlot", "Dice/Blank", {100, 100}, {140, -8}, Color(1, 1, 1, 0.18f));
+    ui->diceSlot = MakeSprite(p, "DiceSlot", "Dice/Blank", {100, 100}, {140, -8}, Color(1, 1, 1, 0.18f));
     Node* dice = MakeSprite(p, "Dice", "Dice/Face1", {112, 112}, {140, -8});
     ui->diceIcon = dice->GetComponent<Image>();
     dice->SetActive(false);
@@ -94,8 +94,8 @@ PlayerUICtr* BuildPanel(Node* hud, const std::string& name, Vec2 anchor, Vec2 po
     ui->captureNumber = count;
     ui->ultimateCaptureIcon = MakeSprite(p, "UltimateCapture", "Match/UltimateCapture", {60, 60}, {-188, 62});
     Label* state = MakeText(p, "State", "", 40, {300, 60}, {30, 0}, true);
-    state->outlineColor = Color(1, 1, 1, 0.9f);  // the standing colours include a dark blue
-    state->outlineWidth = 3;
+    state->outlineColor = kNavy;  // the standing colours are light: they read on the dark ring
+    state->outlineWidth = 4;
     ui->playerStateText = state;
     return ui;
 }
@@ -115,8 +115,8 @@ ToastMessageCtr* BuildMidScreenToast(Node* hud) {
     toast->textRightEdge = 110;
     Label* text = MakeText(body, "Text", "", 38, {720, 150}, {0, 0}, true);
     text->GetNode()->SetStretch(toast->textRightEdge, 0, toast->textRightEdge, 0);
-    text->outlineColor = Color(0, 0, 0, 0.45f);
-    text->outlineWidth = 2;
+    text->outlineColor = kNavy;  // the ribbon's light middle would leave the warning yellow faint
+    text->outlineWidth = 3;
     text->autoSize = true;
     text->minFontSize = 24;
     toast->messageText = text;
@@ -216,6 +216,15 @@ void BuildLudoMatchScene(Node& root) {
     root.CreateChild("Timers")->AddComponent<MatchTimers>();
     Node* bg = MakeSprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0});
     bg->SetStretch();
+    // Covers the screen at the picture's own aspect: its circles stay round in landscape.
+    bg->AddComponent<MatchBackgroundFit>()->image = bg->GetComponent<Image>();
+    // Behind everything that takes taps: a tap that no button, token or selector takes rolls the
+    // dice on the player's turn (the manager checks whose turn and what state).
+    Node* screenTouch = MakeBox(&root, "ScreenTouchArea", {0, 0}, {0, 0}, Color(1, 1, 1, 0), true);
+    screenTouch->SetStretch();
+    screenTouch->AddComponent<MatchTapArea>()->onTap = [] {
+        if (LudoGameManager::instance) LudoGameManager::instance->ScreenTouched();
+    };
 
     Node* match = root.CreateChild("Match");
     auto* themes = match->AddComponent<LudoThemeManager>();

@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/ParticleBurst.h"
+#include "match/LudoGameManager.h"
 #include "match/LudoSoundManager.h"
 #include "match/MatchTapArea.h"
 #include "match/MatchTimers.h"
@@ -97,6 +98,8 @@ void HUDGameCtr::CelebrationBurst() {
 }
 
 void HUDGameCtr::PauseGame() {
+    // A finished match has nothing to pause: its results are saved and the result popup is due.
+    if (const LudoGameManager* gm = LudoGameManager::instance; gm && gm->gameState == GameState::GAME_OVER) return;
     if (SoundManager* s = SoundManager::Instance()) s->playSfx_buttonClicked();
     if (!PopPause::Instance()) PopPause::Show();
 }

@@ -200,7 +200,9 @@ void LudoBoard::ApplyBackground() {
     if (bgImage) {
         if (!bg.bgSprite.empty()) bgImage->SetSprite(bg.bgSprite);
         bgImage->SetColor(bg.bgColor);
-        bgImage->SetType(bg.imgType);
+        // A theme's own picture is drawn its way (tiled by default); the scene's gradient is one
+        // picture for the whole screen, and tiled it would show seams on a wide screen.
+        bgImage->SetType(bg.bgSprite.empty() ? eng::Image::Type::Simple : bg.imgType);
     }
     if (boardImage) {
         boardImage->SetColor(bg.boardTint);
@@ -285,8 +287,18 @@ bool LudoBoard::Validate(GameMode mode, std::string& fault) const {
                 fault = ToString(c) + " has " + std::to_string(prisons) + " prison cells (4 needed)";
                 return false;
             }
-            if (startCells.find(static_cast<int>(c)) == startCells.end()) {
+            auto start = startCells.find(static_cast<int>(c));
+            if (start == startCells.end()) {
                 fault = ToString(c) + " has no start cell";
+                return false;
+            }
+            // The colour's walk must arrive at its end cell: a track that loops or leads nowhere
+            // would make a match that never ends. No walk is longer than the board has cells.
+            const LudoCell* cur = start->second;
+            for (size_t steps = 0; cur && cur->type != LudoCellType::End && steps <= cellsList.size(); ++steps)
+                cur = cur->GetNextCellForColor(c);
+            if (!cur || cur->type != LudoCellType::End || cur->color != c) {
+                fault = ToString(c) + "'s walk from its start cell never reaches its end cell";
                 return false;
             }
         }

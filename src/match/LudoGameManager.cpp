@@ -277,7 +277,12 @@ int LudoGameManager::RollDiceStop() {
         Sound()->SfxDiceNumSix(local);
         if (local && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::GET_DICE_6, 1);
     }
-    if (!seat || !seat->TakeTurnOnDiceStop(diceValue)) EndTurn(true);
+    if (!seat || !seat->TakeTurnOnDiceStop(diceValue)) {
+        // The player sees why the turn passes on.
+        if (local)
+            if (CtrGame* g = CtrGame::Instance()) g->ShowMidScreenToast(noMovesMessage);
+        EndTurn(true);
+    }
     else if (local && diceValue != 6) Sound()->SfxTokenReadyToMove();
     return diceValue;
 }
@@ -295,7 +300,10 @@ void LudoGameManager::TurnSkipped() {
     Sound()->SfxTurnSkipped();
     canRollDiceAgain = false;  // an unused six is lost
     // The seat withdraws its highlights now, whichever of the two timers noticed first.
-    if (curPlayer) curPlayer->OnTurnTimeUp();
+    if (curPlayer) {
+        curPlayer->OnTurnTimeUp();
+        if (curPlayer->playerUI) curPlayer->playerUI->OnTurnTimeUp();
+    }
     EndTurn(false);
 }
 
@@ -381,7 +389,10 @@ void LudoGameManager::SetGameState(GameState mState) {
         uiCtr->HideCellSelectors();
     }
     for (int i = 0; i < 4; ++i)
-        if (LudoPlayer* p = GetPlayerAt(i)) p->OnTurnTimeUp();
+        if (LudoPlayer* p = GetPlayerAt(i)) {
+            p->OnTurnTimeUp();
+            if (p->playerUI) p->playerUI->OnTurnTimeUp();
+        }
     if (tutorialStep > 0) {
         if (HUDGameCtr* hud = HUDGameCtr::Instance()) hud->ShowUIFX({0, 0}, true, 7);
         return;
@@ -390,12 +401,26 @@ void LudoGameManager::SetGameState(GameState mState) {
     for (int i = 0; i < 4; ++i)
         if (LudoPlayer* p = GetPlayerAt(i); p && p->isPlayerActive()) PlayerCompletedGame(p);
 
-    MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [this] {
-        if (gameResultScreen) gameResultScreen->Open(PopGameResultCtr::RESULT_SCREEN, playerCount - 1);
-    });
+    if (!resultAtOnce)
+        MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [this] {
+            if (gameResultScreen) gameResultScreen->Open(PopGameResultCtr::RESULT_SCREEN, playerCount - 1);
+        });
     if (!winners.empty() && winners.front()->pControl == PlayerControl::Touch)
         if (HUDGameCtr* hud = HUDGameCtr::Instance()) hud->ShowUIFX({0, 0}, true, 7);
     HandResultsOver();
+    if (resultAtOnce && gameResultScreen) gameResultScreen->Open(PopGameResultCtr::RESULT_SCREEN, playerCount - 1);
+}
+
+bool LudoGameManager::TouchSeatFinished() const {
+    const LudoPlayer* seat = GetPlayer(mainPlayerColor);
+    if (!seat || seat->pControl != PlayerControl::Touch || !seat->AllTokensHome()) return false;
+    return std::find(winners.begin(), winners.end(), seat) != winners.end();
+}
+
+void LudoGameManager::EndMatchOnLeave() {
+    if (gameState == GameState::GAME_OVER) return;
+    resultAtOnce = true;
+    SetGameState(GameState::GAME_OVER);
 }
 
 void LudoGameManager::HandResultsOver() {

@@ -55,6 +55,7 @@ public:
     eng::Node* pauseButton = nullptr;
 
     static constexpr float diceRollDuration = 0.5f;   // seconds from the roll to the value
+    static constexpr const char* noMovesMessage = "No moves possible";  // after a roll with no legal move
     static constexpr float messageDelay = 1.5f;       // seconds before the first hint and the result popup
 
     // --- statistics of this match (the simulation and tests read them)
@@ -95,6 +96,12 @@ public:
     virtual void OnSnLTransport(LudoCell* /*tCell*/, LudoToken* /*tToken*/, float /*animDuration*/) {}
     void ExitFTUEToMainMenu(bool didSkip);
     void ShowPauseMenu(bool usingBackKey);
+    // The touch seat has all its tokens home and holds its place.
+    bool TouchSeatFinished() const;
+    // Leaving once the touch seat has finished: the match ends as at game over (the seats still
+    // playing ranked behind the finished ones, the results handed over) and the result popup opens
+    // at once instead of after the game-over delay.
+    void EndMatchOnLeave();
 
     // Seats that were activated for this match (the ranking counts these).
     int ActivatedSeatCount() const { return activatedSeats; }
@@ -113,4 +120,5 @@ protected:
 private:
     int activatedSeats = 0;
     uint64_t rollStopTimer = 0;
+    bool resultAtOnce = false;   // the game-over result popup skips its delay
 };

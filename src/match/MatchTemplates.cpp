@@ -93,18 +93,26 @@ void BuildPausePopup(Node& root) {
     pause->confirmBtn = resume;
     Node* home = MakeButton(window, "HomeButton", "Leave Game", kRed, {620, 124}, {0, -260});
     home->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->GoHome(); };
+    // The captions and their state colours read on a dark ring, whatever the button's face.
+    for (Node* b : {sound, automove, resume, home})
+        if (auto* l = b->Find("Label")->GetComponent<Label>()) {
+            l->outlineColor = kNavy;
+            l->outlineWidth = 3;
+        }
 }
 
 }  // namespace
 
 // A shared-cell selector: a turning ring on the cell and a bubble above it with the pawn to pick.
+// Only the selector's own rectangle takes taps, and UICtr sizes it to the cell it shows on, so the
+// ring drawn beyond the cell and the bubble over the neighbouring cell leave that cell's taps alone.
 void BuildSelector(Node& root) {
     root.SetSizeDelta({kSelectorSize + 10, kSelectorSize + 10});
     auto* hit = root.AddComponent<Image>();
     hit->SetColor(Color(1, 1, 1, 0.01f));
     root.AddComponent<MatchTapArea>();
     MakeSprite(&root, "Ring", "Tokens/Highlight", {kSelectorSize + 10, kSelectorSize + 10}, {0, 0});
-    Node* bubble = MakeSprite(&root, "Bubble", "Match/SelectorBubble", {80, 90}, {0, 78}, Color::White(), true);
+    Node* bubble = MakeSprite(&root, "Bubble", "Match/SelectorBubble", {80, 90}, {0, 78}, Color::White(), false);
     MakeSprite(bubble, "Pawn", "Tokens/PawnRed", {40, 50}, {0, 6});
 }
 

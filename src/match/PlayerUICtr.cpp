@@ -44,10 +44,11 @@ void PlayerUICtr::OnDiceAreaTap() {
 void PlayerUICtr::ShowTimer(bool on) {
     if (timerBar) timerBar->GetNode()->SetActive(on);
     if (timerBack) timerBack->SetActive(on);
+    // The empty dice square marks the seat that is to roll; nobody rolling, nothing to mark.
+    if (diceSlot) diceSlot->SetActive(on);
 }
 
 void PlayerUICtr::OnDestroy() {
-    MatchTimers::CancelScheduled(timerId);
     MatchTimers::CancelScheduled(diceTimer);
 }
 
@@ -84,29 +85,28 @@ void PlayerUICtr::OnTurnStart() {
     eng::Node* self = GetNode();
     eng::Tw::Kill(self, true);
     eng::Tw::PunchPosition(self, {0, turnPunch}, punchTime, 10, 1).SetTarget(self);
-    MatchTimers::CancelScheduled(timerId);
-    timerId = MatchTimers::Schedule(timerLength, eng::Ref<eng::Object>(this), [this] {
-        timerId = 0;
-        timerRunning = false;
-        if (timerBar) timerBar->SetFillAmount(0);
-        isMyTurn = false;
-        hiderCount = 4;  // the dice of a timed-out turn stops as after a completed one
-        if (panelImage) panelImage->SetSprite(panelSprite);
-        ShowTimer(false);
-        if (myPlayer) myPlayer->OnTurnTimeUp();
-    });
+}
+
+void PlayerUICtr::OnTurnTimeUp() {
+    if (!timerRunning) return;
+    timerRunning = false;
+    if (timerBar) timerBar->SetFillAmount(0);
+    isMyTurn = false;
+    hiderCount = 4;  // the dice of a timed-out turn stops as after a completed one
+    if (panelImage) panelImage->SetSprite(panelSprite);
+    ShowTimer(false);
 }
 
 void PlayerUICtr::Update() {
     if (!timerRunning || !timerBar || timerLength <= 0) return;
-    const double elapsed = MatchTimers::GameNow() - timerStart;
-    timerBar->SetFillAmount(1.f - eng::Mathf::Clamp01(static_cast<float>(elapsed / timerLength)));
+    // The bar shows the match's own turn timer, so both run out on the same frame.
+    const LudoGameManager* gm = LudoGameManager::instance;
+    const double left = gm ? static_cast<double>(gm->turnTimeRemaining) : timerLength - (MatchTimers::GameNow() - timerStart);
+    timerBar->SetFillAmount(eng::Mathf::Clamp01(static_cast<float>(left / timerLength)));
 }
 
 void PlayerUICtr::OnTurnComplete() {
     if (diceNumber) diceNumber->SetText("");
-    MatchTimers::CancelScheduled(timerId);
-    timerId = 0;
     timerRunning = false;
     isMyTurn = false;
     ShowTimer(false);
@@ -126,11 +126,8 @@ void PlayerUICtr::DiceAnim() {
     diceTimer = 0;
     if (isAnimating) ShowFace(std::uniform_int_distribution<int>(1, 6)(Cosmetic()));
     if (hiderCount > 0) --hiderCount;
-    if (hiderCount != 0) {
-        diceTimer = MatchTimers::Schedule(diceTick, eng::Ref<eng::Object>(this), [this] { DiceAnim(); });
-    } else if (diceIcon) {
-        diceIcon->GetNode()->SetActive(false);
-    }
+    // The ticks stop four after the turn ended; the rolled face stays until the seat's next roll.
+    if (hiderCount != 0) diceTimer = MatchTimers::Schedule(diceTick, eng::Ref<eng::Object>(this), [this] { DiceAnim(); });
 }
 
 void PlayerUICtr::StopDiceAt(int value) {
@@ -182,10 +179,11 @@ void PlayerUICtr::UpdateState() {
     const char* text = nullptr;
     eng::Color colour;
     switch (myPlayer->curState) {
+        // Light tones: they stand on the label's dark outline, over any panel.
         case PlayerState::WinRank1: text = "Winner"; colour = {1, 0.92156863f, 0.015686275f, 1}; break;
         case PlayerState::WinRank2: text = "Runner Up"; colour = {0, 1, 0, 1}; break;
-        case PlayerState::WinRank3: text = "3rd Position"; colour = {0, 0, 1, 1}; break;
-        case PlayerState::Lost: text = "Lost"; colour = {1, 0, 0, 1}; break;
+        case PlayerState::WinRank3: text = "3rd Position"; colour = eng::Color::Hex(0x82B1FF); break;
+        case PlayerState::Lost: text = "Lost"; colour = eng::Color::Hex(0xFF8A80); break;
         default: return;
     }
     playerStateText->SetText(text);

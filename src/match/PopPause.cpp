@@ -53,7 +53,7 @@ void PopPause::RefreshLabels() {
     if (eng::Label* l = muteText.Get()) {
         const bool muted = LudoSoundManager::muted;
         l->SetText(muted ? "Sound: Off" : "Sound: On");
-        l->SetColor(muted ? eng::Color(1, 0, 0, 1) : eng::Color(1, 1, 1, 1));
+        l->SetColor(muted ? soundOffColor : eng::Color(1, 1, 1, 1));
     }
     if (eng::Label* l = automoveText.Get()) {
         const bool on = MatchProfileBridge::AutoMoveSingleToken();
@@ -84,6 +84,14 @@ void PopPause::Close() {
 
 void PopPause::GoHome() {
     if (SoundManager* s = SoundManager::Instance()) s->playSfx_buttonClose();
+    // Once the player's own seat has finished there is nothing to lose: the match ends as at game
+    // over, so the place already won is recorded and shown, without asking.
+    if (LudoGameManager* gm = LudoGameManager::instance; gm && gm->TouchSeatFinished()) {
+        FreezeTime(false);
+        PopupBase::Close();
+        gm->EndMatchOnLeave();
+        return;
+    }
     UIManager* ui = UIManager::Instance();
     // The match stays frozen while the question is asked: declining returns to this popup with
     // the game still paused, and leaving loads home (which sets the time scale back to 1).

@@ -4,6 +4,7 @@
 // unscaled time, so it animates while the match stands still.
 #include <cstdint>
 
+#include "engine/core/Types.h"
 #include "ui/PopupBase.h"
 
 namespace eng { class Node; class Label; }
@@ -13,6 +14,8 @@ class PopPause : public PopupBase {
 public:
     static constexpr const char* leaveQuestion =
         "You'll lose your game progress! Are you sure you'd like to leave the game?";
+    // "Sound: Off" in a light red, legible on the caption's dark ring.
+    static inline const eng::Color soundOffColor = eng::Color::Hex(0xFF8A80);
     eng::Ref<eng::Label> muteText;
     eng::Ref<eng::Label> automoveText;
 

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "match/LudoBoard.h"
 #include "match/LudoCell.h"
 #include "match/LudoGameManager.h"
@@ -100,7 +101,27 @@ PlayerUICtr* UICtr::SetPlayerUI(LudoPlayer* mPlayer) {
     if (!mPlayer) return nullptr;
     PlayerUICtr* panel = GetNearestPlayerUI(mPlayer->color);
     if (panel) panel->Setup(mPlayer);
+    MatchSeatNameSizes();
     return panel;
+}
+
+void UICtr::MatchSeatNameSizes() {
+    // The largest size at which every shown name fits its panel, shared by all of them.
+    float size = PlayerUICtr::nameFontSize;
+    std::vector<eng::Label*> names;
+    for (PlayerUICtr* p : {playerUIBL, playerUIBR, playerUITR, playerUITL}) {
+        if (!p || !p->playerName || !p->GetNode()->ActiveSelf()) continue;
+        eng::Label* l = p->playerName;
+        names.push_back(l);
+        l->autoSize = false;
+        const float width = l->GetNode()->SizeDelta().x;
+        for (float f = size; f >= PlayerUICtr::nameMinFontSize; f -= 1) {
+            l->SetFontSize(f);
+            size = f;
+            if (l->PreferredSize().x <= width) break;
+        }
+    }
+    for (eng::Label* l : names) l->SetFontSize(size);
 }
 
 void UICtr::ShowCellSelectors(LudoCell* cell) {
@@ -109,6 +130,8 @@ void UICtr::ShowCellSelectors(LudoCell* cell) {
         eng::Node* btn = cellTouchBtnList[i];
         if (!btn || btn->ActiveSelf()) continue;
         btn->SetWorldPosition(cell->rTrans->WorldPosition());
+        // The tap area is the cell itself: a neighbouring token keeps its own taps.
+        btn->SetSizeDelta({cell->Width(), cell->Width()});
         touchableCell[i] = cell;
         const LudoGameManager* gm = LudoGameManager::instance;
         const LudoPlayer* cur = gm ? gm->GetCurPlayer() : nullptr;

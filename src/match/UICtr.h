@@ -46,6 +46,8 @@ public:
     static eng::Color HighlighterOtherColor();
 
     PlayerUICtr* SetPlayerUI(LudoPlayer* mPlayer);
+    // Gives the shown seat names one size: the largest at which each fits its panel.
+    void MatchSeatNameSizes();
     static ScreenCorner GetCornerForColor(LudoColor color);
     PlayerUICtr* GetNearestPlayerUI(LudoColor color) const;
     PlayerUICtr* GetUICtrForCorner(ScreenCorner corner) const;

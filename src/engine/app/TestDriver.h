@@ -14,6 +14,14 @@ namespace eng {
 
 class Node;
 
+// A visible label and how well its colour stands out from what is drawn behind its glyphs.
+struct LabelContrast {
+    Node* node = nullptr;
+    std::string path;            // node names from the top level down, for messages
+    std::string text;
+    double ratio = 0;            // contrast ratio (1..21) that nine in ten of its glyph pixels reach
+};
+
 struct TestDriverOptions {
     std::string scene;           // loaded before the constructor returns (empty: none)
     uint64_t seed = 1;
@@ -51,6 +59,15 @@ public:
     std::string LabelText(Node* node) const;
     std::string LabelText(const std::string& pathOrName) const { return LabelText(Find(pathOrName)); }
     bool Screenshot(const std::string& path);
+    // Renders the current frame offscreen and, for each visible label with text, compares the
+    // label's colour with the pixels drawn under its glyphs (the frame drawn once more without the
+    // label); a label with a strong outline (2 px or more, nearly opaque) is read against its
+    // outline. Labels that draw no pixel are left out.
+    std::vector<LabelContrast> LabelContrasts();
+    // The labels below `minimum` (the usual legibility floor is 4.5 : 1).
+    std::vector<LabelContrast> LowContrastLabels(double minimum = 4.5);
+    // The contrast ratio of two colours (relative luminance, alpha ignored).
+    static double ContrastRatio(Color a, Color b);
 
     const std::vector<Log::Entry>& LogLines() const { return Log::Captured(); }
     bool LogContains(const std::string& fragment, Log::Level minLevel = Log::Level::Debug) const {

@@ -290,8 +290,26 @@ TEST_F(BoardTest, UnknownNextIdOnTheShippedBoardKeepsTheMatchPlayable) {
 
 struct BadBoard { const char* name; std::string text; std::string file; std::string logFragment; };
 
+// The shipped description with one cell's successors replaced.
+std::string ShippedWithNext(const std::string& id, const std::string& oldNext, const std::string& newNext) {
+    std::string text = *eng::Assets::LoadText("Boards/Ludo");
+    const std::string from = "\"id\": \"" + id + "\", \"next\": " + oldNext;
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return "no such cell in the shipped board: " + id;
+    text.replace(at, from.size(), "\"id\": \"" + id + "\", \"next\": " + newNext);
+    return text;
+}
+
 TEST_F(BoardTest, BrokenDescriptionsGiveOneErrorAndAWayHome) {
     const BadBoard cases[] = {
+        // Red's entry to its home column gone: its walk goes round the track for ever.
+        {"looping track", ShippedWithNext("7x0", R"(["6x0", "7x1"])", R"(["6x0"])"), "",
+         "Red's walk from its start cell never reaches its end cell"},
+        // A home column cell leads nowhere: Red's walk stops short of its end.
+        {"dangling track", ShippedWithNext("7x3", R"(["7x4"])", R"(["nowhere"])"), "",
+         "Red's walk from its start cell never reaches its end cell"},
+        {"dangling track of another colour", ShippedWithNext("9x7", R"(["8x7"])", "[]"), "",
+         "Green's walk from its start cell never reaches its end cell"},
         {"malformed", "[{\"id\": \"a\", ", "", "not valid JSON"},
         {"not a list", "{\"id\": \"a\"}", "", "not a list of cell records"},
         {"duplicate ids", R"([{"id": "a", "type": 2}, {"id": "a", "type": 2}])", "", "two cells have the id 'a'"},

@@ -194,11 +194,25 @@ TEST_F(FullMatchTest, TouchSeatPlaysAWholeMatchByTaps) {
                 if (UICtr::instance->touchableCell[i] == pick->currentCell && UICtr::instance->cellTouchBtnList[i]->ActiveSelf())
                     sel = UICtr::instance->cellTouchBtnList[i];
             ASSERT_NE(sel, nullptr);
+            const std::vector<LudoToken*> onCell = pick->currentCell->tokens;
             ASSERT_TRUE(driver->Tap(sel));
             ++selectorTaps;
+            // Exactly one token moved, and it came from the selector's cell.
+            int moved = 0;
+            for (LudoToken* t : red->tokens)
+                if (t->IsMoving()) {
+                    ++moved;
+                    EXPECT_NE(std::find(onCell.begin(), onCell.end(), t), onCell.end());
+                }
+            EXPECT_EQ(moved, 1);
         } else {
             ASSERT_TRUE(driver->Tap(pick->selectorImg));
             ++tokenTaps;
+            // The tapped token is the one that moved.
+            EXPECT_TRUE(pick->IsMoving());
+            for (LudoToken* t : red->tokens) {
+                if (t != pick) { EXPECT_FALSE(t->IsMoving()); }
+            }
         }
         // The tap moved one of the seat's tokens and ended the choice.
         ASSERT_NE(gm->gameState, GameState::DICE_ROLLING);

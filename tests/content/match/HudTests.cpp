@@ -105,6 +105,48 @@ TEST_F(HudTest, TimerBarRunsDownOverTheTurnAndSkipsIt) {
     EXPECT_FALSE(UICtr::instance->diceRollBtn->ActiveSelf());
 }
 
+// The panel's bar and the match's turn timer run out on the same frame: while the bar shows any
+// time left the seat may roll, and the frame the bar is empty the turn has passed on (a tap on an
+// empty bar rolls nothing). Checked for a turn that never rolled and one that rolled a choice.
+TEST_F(HudTest, PanelTimerAndTurnTimerEndOnTheSameFrame) {
+    for (const bool rolled : {false, true}) {
+        SCOPED_TRACE(rolled ? "choosing a token" : "never rolled");
+        MatchSetup s;
+        s.players = 2;
+        s.beforeLoad = [] { Profile().autoMoveSingleToken = false; };
+        StartMatch(s);
+        PlayerUICtr* mine = UICtr::instance->playerUIBL;
+        ASSERT_EQ(gm->curPlayer, mine->myPlayer);
+        if (rolled) {
+            Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("6x2"));
+            Tok(LudoColor::Red, 1)->PlaceOnCell(Cell("6x4"));
+            FeedDice({3});
+            gm->ScreenTouched();
+            Step(LudoGameManager::diceRollDuration + 0.05);
+            ASSERT_EQ(gm->gameState, GameState::DICE_ROLLING);
+        }
+        int frames = 0;
+        for (; frames < 60 * 60 && gm->curPlayer == mine->myPlayer; ++frames) {
+            driver->Frame();
+            const bool turnOn = gm->curPlayer == mine->myPlayer &&
+                                (gm->gameState == GameState::AWAITING_DICE_ROLL || gm->gameState == GameState::DICE_ROLLING);
+            ASSERT_EQ(mine->TimerRunning(), turnOn) << "frame " << frames;
+            ASSERT_EQ(mine->timerBar->GetNode()->ActiveInHierarchy(), turnOn) << "frame " << frames;
+            if (turnOn) {
+                ASSERT_GT(mine->timerBar->FillAmount(), 0.f) << "frame " << frames;
+            } else {
+                // The last frame: the highlights went with the bar and a tap rolls nothing.
+                for (LudoToken* t : mine->myPlayer->tokens) EXPECT_FALSE(t->HighlightShown());
+                gm->ScreenTouched();
+                EXPECT_FALSE(mine->isAnimating);
+                EXPECT_NE(gm->gameState, GameState::DICE_ROLLING);
+                break;
+            }
+        }
+        EXPECT_NEAR(frames * eng::TestDriver::frameTime, gm->turnTimeLimit - (rolled ? LudoGameManager::diceRollDuration + 0.05 : 0), 0.1);
+    }
+}
+
 TEST_F(HudTest, CaptureBadgeShowsTheCountAndThePictureForIt) {
     StartMatch();
     PlayerUICtr* p = UICtr::instance->playerUIBR;
@@ -125,7 +167,7 @@ TEST_F(HudTest, CaptureBadgeShowsTheCountAndThePictureForIt) {
     EXPECT_FALSE(p->captureBG->ActiveSelf());
 }
 
-TEST_F(HudTest, DiceCyclesFacesThenShowsTheValueAndHides) {
+TEST_F(HudTest, DiceCyclesFacesThenShowsTheValueUntilTheSeatsNextRoll) {
     StartMatch();
     FeedDice({4, 3});
     PlayerUICtr* mine = UICtr::instance->playerUIBL;
@@ -137,9 +179,95 @@ TEST_F(HudTest, DiceCyclesFacesThenShowsTheValueAndHides) {
     ASSERT_NE(gm->diceValue, 6);
     EXPECT_EQ(mine->shownFace, gm->diceValue);
     EXPECT_EQ(mine->diceIcon->GetSprite()->name, "Dice/Face" + std::to_string(gm->diceValue));
-    // No token can leave prison without a six: the turn ends and the face hides four ticks later.
+    // No token can leave prison without a six: the turn ends, the ticks stop four later and the
+    // rolled face stays on show through the other seats' turns.
+    const int rolled = gm->diceValue;
     Step(PlayerUICtr::diceTick * 5 + 0.05);
-    EXPECT_FALSE(mine->diceIcon->GetNode()->ActiveSelf());
+    EXPECT_TRUE(mine->diceIcon->GetNode()->ActiveSelf());
+    EXPECT_EQ(mine->shownFace, rolled);
+    driver->StepUntil([&] { return gm->curPlayer == mine->myPlayer && gm->gameState == GameState::AWAITING_DICE_ROLL; }, 60);
+    ASSERT_EQ(gm->curPlayer, mine->myPlayer);
+    EXPECT_TRUE(mine->diceIcon->GetNode()->ActiveSelf());
+    EXPECT_EQ(mine->shownFace, rolled);
+    EXPECT_EQ(mine->diceIcon->GetSprite()->name, "Dice/Face" + std::to_string(rolled));
+    EXPECT_FALSE(mine->isAnimating);
+    // Its next roll starts the faces turning again.
+    gm->ScreenTouched();
+    EXPECT_TRUE(mine->isAnimating);
+}
+
+// A tap that no button, token or selector takes rolls for the player on its turn: on the board's
+// middle, on a prison cell with a waiting token, on an empty track cell. Not on a bot's turn, and
+// not while the player chooses a token.
+TEST_F(HudTest, TapAnywhereRollsOnThePlayersTurn) {
+    for (const char* where : {"board", "Red_P0", "6x4"}) {
+        SCOPED_TRACE(where);
+        MatchSetup s;
+        s.players = 2;
+        StartMatch(s);
+        eng::Node* spot = std::string(where) == "board" ? board->boardRect : Cell(where)->rTrans;
+        ASSERT_EQ(gm->gameState, GameState::AWAITING_DICE_ROLL);
+        ASSERT_EQ(gm->curPlayer, Seat(LudoColor::Red));
+        FeedDice({3, 2});
+        ASSERT_TRUE(driver->Tap(spot));
+        EXPECT_EQ(gm->gameState, GameState::DICE_ROLLING);
+        EXPECT_TRUE(UICtr::instance->playerUIBL->isAnimating);
+        // Nothing to move on a 3: the bot's turn, where a tap rolls nothing.
+        driver->StepUntil([&] { return gm->curPlayer != Seat(LudoColor::Red); }, 5);
+        ASSERT_NE(gm->curPlayer, Seat(LudoColor::Red));
+        Step(PlayerUICtr::diceTick * 5);
+        const int turns = gm->turnCount;
+        driver->Tap(spot);
+        EXPECT_NE(gm->curPlayer, Seat(LudoColor::Red));
+        EXPECT_FALSE(UICtr::instance->playerUIBL->isAnimating);
+        EXPECT_EQ(gm->turnCount, turns);
+    }
+    // While the player chooses a token a tap beside it neither rolls nor moves anything.
+    MatchSetup s;
+    s.players = 2;
+    s.beforeLoad = [] { Profile().autoMoveSingleToken = false; };
+    StartMatch(s);
+    Tok(LudoColor::Red, 0)->PlaceOnCell(Cell("6x2"));
+    Tok(LudoColor::Red, 1)->PlaceOnCell(Cell("6x4"));
+    FeedDice({3});
+    ASSERT_TRUE(driver->Tap(board->boardRect));
+    Step(LudoGameManager::diceRollDuration + 0.05);
+    ASSERT_EQ(gm->gameState, GameState::DICE_ROLLING);
+    ASSERT_FALSE(UICtr::instance->playerUIBL->isAnimating);
+    ASSERT_TRUE(driver->Tap(board->boardRect));
+    EXPECT_EQ(gm->gameState, GameState::DICE_ROLLING);
+    EXPECT_FALSE(UICtr::instance->playerUIBL->isAnimating);
+    EXPECT_FALSE(Tok(LudoColor::Red, 0)->IsMoving());
+    EXPECT_FALSE(Tok(LudoColor::Red, 1)->IsMoving());
+}
+
+// A roll of the player with no legal move says so in a Warning toast; a bot's says nothing.
+TEST_F(HudTest, RollWithoutAMoveShowsNoMovesPossible) {
+    MatchSetup s;
+    s.players = 2;
+    StartMatch(s);
+    Step(LudoGameManager::messageDelay + 0.1);
+    ToastMessageCtr* toast = CtrGame::Instance()->midScreenToast;
+    auto waiting = [toast] {
+        const ToastMessageCtr::MessageEntry* found = nullptr;
+        for (const auto& e : toast->messageList)
+            if (e.message == LudoGameManager::noMovesMessage) found = &e;
+        return found;
+    };
+    // A bot's roll without a move: the player's turn passes unrolled, the bot rolls a 4 and a 1.
+    FeedDice({4, 1});
+    gm->turnTimeRemaining = 0;
+    driver->StepUntil([&] { return gm->curPlayer != Seat(LudoColor::Red) && gm->diceValue != 0 && gm->gameState != GameState::DICE_ROLLING; }, 10);
+    driver->StepUntil([&] { return gm->curPlayer == Seat(LudoColor::Red) && gm->gameState == GameState::AWAITING_DICE_ROLL; }, 10);
+    ASSERT_EQ(gm->curPlayer, Seat(LudoColor::Red));
+    EXPECT_EQ(waiting(), nullptr);
+    // The player's: a 3 and a 2 with every token in prison.
+    FeedDice({3, 2});
+    gm->ScreenTouched();
+    Step(LudoGameManager::diceRollDuration + 0.05);
+    ASSERT_NE(gm->curPlayer, Seat(LudoColor::Red));  // the turn passed on
+    ASSERT_NE(waiting(), nullptr);
+    EXPECT_EQ(waiting()->mType, ToastMessageCtr::MessageType::Warning);
 }
 
 // The seat's dice area rolls like the roll button: for the touch seat, on its own panel, on its turn.
@@ -219,7 +347,7 @@ TEST_F(HudTest, PausePopupFreezesTheMatchAndLeavesThroughTheConfirmation) {
     EXPECT_TRUE(sound->Colour() == eng::Color(1, 1, 1, 1));
     ASSERT_TRUE(driver->Tap(driver->Find("SoundButton")));
     EXPECT_EQ(sound->Text(), "Sound: Off");
-    EXPECT_TRUE(sound->Colour() == eng::Color(1, 0, 0, 1));
+    EXPECT_TRUE(sound->Colour() == PopPause::soundOffColor);  // a light red
     EXPECT_TRUE(SoundManager::IsMute);
     EXPECT_TRUE(LudoSoundManager::muted);  // the match sounds follow the global switch
     EXPECT_EQ(automove->Text(), "Auto Move: OFF");
@@ -294,6 +422,28 @@ TEST_F(HudTest, BackKeyAndAppPauseOpenThePausePopup) {
     Step(0.2);
     EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
     EXPECT_FALSE(CtrHome::canShowInterstitial);  // the match was over
+}
+
+// After game over the pause button does nothing: no popup, no frozen clock, and the result popup
+// opens on time; the back key still leaves the match.
+TEST_F(HudTest, PauseButtonDoesNothingAfterGameOver) {
+    StartMatch();
+    Freeze();
+    for (LudoColor c : {LudoColor::Blue, LudoColor::Yellow, LudoColor::Green}) {
+        AllHome(c);
+        gm->PlayerCompletedGame(Seat(c));
+    }
+    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+    driver->Tap(driver->Find("HUD/PauseButton"));
+    driver->Frame();
+    EXPECT_EQ(PopPause::Instance(), nullptr);
+    EXPECT_EQ(eng::Time::timeScale, 1.f);
+    EXPECT_EQ(Front(), nullptr);
+    Step(LudoGameManager::messageDelay + 0.1);
+    EXPECT_TRUE(gm->gameResultScreen->IsOpen());
+    driver->PressBack();
+    Step(0.2);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
 }
 
 TEST_F(HudTest, CelebrationBurstsAndTheirEnd) {

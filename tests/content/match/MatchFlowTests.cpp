@@ -562,6 +562,36 @@ TEST_F(FlowTest, GameOverHandsTheResultsToTheProfile) {
     EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/List/Rank1")), "#1  TANACOR (Yellow)");
 }
 
+// Leaving once the player has finished ends the match as game over does: the bots still playing
+// are ranked behind, the win is recorded and the result popup opens at once, without the question
+// about losing progress.
+TEST_F(FlowTest, LeavingAfterFinishingFirstRecordsTheWin) {
+    StartMatch();
+    Freeze();
+    LudoPlayer* red = Seat(LudoColor::Red);
+    AllHome(LudoColor::Red);
+    gm->PlayerCompletedGame(red);
+    ASSERT_EQ(red->curState, PlayerState::WinRank1);
+    ASSERT_NE(gm->gameState, GameState::GAME_OVER);  // three bots play on
+    ASSERT_TRUE(driver->Tap(driver->Find("HUD/PauseButton")));
+    Step(0.4);
+    ASSERT_NE(PopPause::Instance(), nullptr);
+    ASSERT_TRUE(driver->Tap(PopPause::Instance()->GetNode()->Find("Window/HomeButton")));
+    driver->Frame();
+    EXPECT_EQ(gm->gameState, GameState::GAME_OVER);
+    EXPECT_EQ(eng::Time::timeScale, 1.f);
+    EXPECT_EQ(PopPause::Instance(), nullptr);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "3_PlayLudo");
+    ASSERT_EQ(gm->winners.size(), 4u);
+    EXPECT_EQ(gm->winners.front(), red);
+    EXPECT_EQ(gm->mainPlayerRank, 0);
+    // The game-over rule: a seat finished by the end itself, with tokens still out, has lost.
+    for (size_t i = 1; i < gm->winners.size(); ++i) EXPECT_EQ(gm->winners[i]->curState, PlayerState::Lost) << i;
+    EXPECT_EQ(Profile().ludoResultsVsBot.pos0, 1);
+    EXPECT_EQ(Events("LUDO_WITH_BOT_ENDED").size(), 1u);
+    EXPECT_TRUE(gm->gameResultScreen->IsOpen());
+}
+
 TEST_F(FlowTest, ResultsOfTwoPlayerGames) {
     // The main player last of two: the loss goes to the bot tallies, or to the friend game's.
     struct Case { MatchParticipant opponent; bool botGame; };

@@ -30,6 +30,7 @@ struct MatchSetup {
     LudoColor mainColor = LudoColor::Red;
     bool simulate = false;             // the main seat is a bot too
     uint64_t seed = 1;
+    int width = 540, height = 960;     // the window, pixels
     std::string boardText;             // replaces the shipped description when set
     std::string boardFile;             // another description asset when set
     MatchParticipant mainRecord{PlayerControl::AI, 0};  // participant record 0 (read when simulating)
@@ -50,6 +51,8 @@ protected:
         eng::TestDriverOptions o;
         o.memoryStore = true;
         o.seed = s.seed;
+        o.width = s.width;
+        o.height = s.height;
         driver.reset();  // one application at a time
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
