@@ -102,10 +102,12 @@ void BM_Render300Sprites50Labels20TurnedForced(benchmark::State& state) {
 }
 BENCHMARK(BM_Render300Sprites50Labels20TurnedForced)->Unit(benchmark::kMillisecond);
 
-void BM_RenderOneLabelChanges(benchmark::State& state) {
+// One label changing per frame among `sprites` sprites: a changed frame should cost what changed,
+// not what is on screen (3,000 sprites are stacked ten deep).
+void RenderOneLabelChanges(benchmark::State& state, int sprites, double targetMs) {
     auto r = StartOffscreen();
     if (!r) { state.SkipWithError("no offscreen renderer"); return; }
-    Label* timer = BuildScene();
+    Label* timer = BuildScene(false, sprites);
     r->RenderFrame(true);
     int tick = 0;
     for (auto _ : state) {
@@ -115,33 +117,18 @@ void BM_RenderOneLabelChanges(benchmark::State& state) {
     state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
     state.counters["issued"] = double(r->stats.lastIssued);
     state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
-    state.counters["target_ms"] = 2;
-    state.SetLabel(Describe(*r, "target <= 2 ms per frame"));
+    state.counters["target_ms"] = targetMs;
+    char target[64];
+    std::snprintf(target, sizeof target, "target <= %g ms per frame", targetMs);
+    state.SetLabel(Describe(*r, target));
     r.reset();
     Application::Reset();
 }
+
+void BM_RenderOneLabelChanges(benchmark::State& state) { RenderOneLabelChanges(state, 300, 2); }
 BENCHMARK(BM_RenderOneLabelChanges)->Unit(benchmark::kMillisecond);
 
-// The same with ten times the sprites (stacked ten deep): a changed frame should cost what changed,
-// not what is on screen.
-void BM_RenderOneLabelChanges3000Sprites(benchmark::State& state) {
-    auto r = StartOffscreen();
-    if (!r) { state.SkipWithError("no offscreen renderer"); return; }
-    Label* timer = BuildScene(false, 3000);
-    r->RenderFrame(true);
-    int tick = 0;
-    for (auto _ : state) {
-        timer->SetText("00:" + std::to_string(10 + tick++ % 50));
-        r->RenderFrame(false);
-    }
-    state.counters["draw_calls"] = double(r->stats.lastDrawCalls);
-    state.counters["issued"] = double(r->stats.lastIssued);
-    state.counters["damaged_px"] = double(r->stats.lastDamagedPixels);
-    state.counters["target_ms"] = 0.1;
-    state.SetLabel(Describe(*r, "target <= 0.1 ms per frame"));
-    r.reset();
-    Application::Reset();
-}
+void BM_RenderOneLabelChanges3000Sprites(benchmark::State& state) { RenderOneLabelChanges(state, 3000, 0.1); }
 BENCHMARK(BM_RenderOneLabelChanges3000Sprites)->Unit(benchmark::kMillisecond);
 
 // A turn timer: a bar 200 pixels wide filled by a minute's countdown at 60 frames a second, over the
