@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/MatchTapArea.h"
+#include "ui/Palette.h"
 
 namespace match {
 
@@ -51,8 +52,8 @@ inline eng::Node* MakeButton(eng::Node* parent, const std::string& name, const s
     b->AddComponent<MatchTapArea>();
     eng::Label* l = MakeText(b, "Label", text, 44, size, {0, 4}, true);
     l->GetNode()->SetStretch(16, 14, 16, 4);
-    l->outlineColor = eng::Color(0, 0, 0, 0.18f);
-    l->outlineWidth = 2;
+    l->outlineColor = Palette::EdgeShade(colour);  // legible on every face colour
+    l->outlineWidth = 3;
     return b;
 }
 

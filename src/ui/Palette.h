@@ -11,4 +11,8 @@ constexpr eng::Color kRed = eng::Color::Hex(0xE53935);     // leave, close, warn
 constexpr eng::Color kGold = eng::Color::Hex(0xFFC53D);    // rewards, highlights
 constexpr eng::Color kOrange = eng::Color::Hex(0xFB8C00);  // the dice button, "no" answers
 
+// The darker edge shade of a face colour, for outlines and pressed states: white text on it
+// reaches well over 4.5 : 1 for every colour above.
+constexpr eng::Color EdgeShade(eng::Color face) { return eng::Color(face.r * 0.42f, face.g * 0.42f, face.b * 0.42f, 0.92f); }
+
 }  // namespace Palette

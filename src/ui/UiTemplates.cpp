@@ -88,8 +88,10 @@ Node* Pill(Node* parent, const std::string& name, const std::string& caption, Co
     Node* cap = Stretch(n, "Caption", 16, 14, 16, 4);
     auto* l = cap->AddComponent<Label>(caption, fontSize);
     l->SetBold(true);
-    l->outlineColor = Color(0, 0, 0, 0.18f);
-    l->outlineWidth = 2;
+    // The face's own dark edge shade around the white caption: it stays legible on every face
+    // colour (the bright green and red faces alone give white text less than 4.5 : 1).
+    l->outlineColor = Palette::EdgeShade(face);
+    l->outlineWidth = 3;
     if (captionOut) *captionOut = l;
     return n;
 }
@@ -385,7 +387,9 @@ void BuildCurrencyBar(Node& root) {
         l->minFontSize = 20;
         Node* plus = Box(p, "Plus", {104, 0}, {46, 46});
         Img(plus, "UI/Circle", accent);
-        Text(plus, "Sign", "+", 38, Color::White(), true, {0, 2}, {48, 48});
+        Label* sign = Text(plus, "Sign", "+", 38, Color::White(), true, {0, 2}, {48, 48});
+        sign->outlineColor = EdgeShade(accent);  // white on the bright accent alone is too faint
+        sign->outlineWidth = 3;
         return l;
     };
     hud->textLife = pill("Life", "Icons/LIFE", -295, kGreen);
