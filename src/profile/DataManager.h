@@ -110,11 +110,11 @@ public:
     int playerDataStoreCount = 0;
 
     // The open scene's controller (curBaseCtr) and its kind (curBaseType); null / NONE once it is gone.
-    SceneController* CurBaseCtr() const { return curBaseCtrOwner ? curBaseCtr : nullptr; }
-    SceneController::Type CurBaseType() const { return curBaseCtrOwner ? curBaseType : SceneController::Type::NONE; }
-    void SetCurBaseCtr(eng::Component* owner, SceneController* ctr, SceneController::Type kind) {
-        curBaseCtrOwner = eng::Ref<eng::Component>(owner);
-        curBaseCtr = ctr;
+    SceneController* CurBaseCtr() const { return dynamic_cast<SceneController*>(curBaseCtr.Get()); }
+    SceneController::Type CurBaseType() const { return curBaseCtr ? curBaseType : SceneController::Type::NONE; }
+    // ctr: the controller's component, which implements SceneController.
+    void SetCurBaseCtr(eng::Component* ctr, SceneController::Type kind) {
+        curBaseCtr = eng::Ref<eng::Component>(ctr);
         curBaseType = kind;
     }
 
@@ -206,8 +206,7 @@ private:
     eng::Routine LoadSceneRoutine(std::string sceneName);
 
     std::shared_ptr<PlayerData> playerData;
-    eng::Ref<eng::Component> curBaseCtrOwner;  // the controller's component: curBaseCtr is valid while it lives
-    SceneController* curBaseCtr = nullptr;
+    eng::Ref<eng::Component> curBaseCtr;  // the open scene's controller (a SceneController)
     SceneController::Type curBaseType = SceneController::Type::NONE;
     std::string lastStoredText;  // the profile text the store holds now (known good)
     bool loadedCleanly = false;  // this run's profile loaded with no member reset: it may become a previous copy

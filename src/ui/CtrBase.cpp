@@ -29,7 +29,7 @@ void CtrBase::Awake() {
     current = Ref<CtrBase>(this);
     currentType = type;
     if (DataManager::Exists())
-        if (DataManager* dm = DataManager::Instance()) dm->SetCurBaseCtr(this, this, type);
+        if (DataManager* dm = DataManager::Instance()) dm->SetCurBaseCtr(this, type);
     if (UIManager::Exists()) {
         UIManager* ui = UIManager::Instance();
         KestruneBridgeCtr* bridge = ui->ABridge.Get();

@@ -329,3 +329,14 @@ TEST_F(UiTest, ScreenNamesRoundTrip) {
         EXPECT_EQ(static_cast<int>(UIManager::ScreenFromName(UIManager::ScreenName(static_cast<Screen>(v)))), v);
     EXPECT_EQ(UIManager::ScreenFromName("nope"), Screen::NONE);
 }
+
+// The data service reaches the open scene's controller through the data layer's interface, and
+// forgets it once the controller is gone.
+TEST_F(UiTest, TheDataServiceKnowsTheOpenSceneController) {
+    ASSERT_NE(ctr, nullptr);
+    EXPECT_EQ(dm->CurBaseCtr(), static_cast<SceneController*>(ctr));
+    EXPECT_EQ(dm->CurBaseType(), ctr->type);
+    eng::Destroy(ctr->GetNode());
+    EXPECT_EQ(dm->CurBaseCtr(), nullptr);
+    EXPECT_EQ(dm->CurBaseType(), SceneController::Type::NONE);
+}
