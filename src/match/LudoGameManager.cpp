@@ -439,6 +439,7 @@ void LudoGameManager::HandResultsOver() {
         MatchProfileBridge::UpdateResultStat(pos, seat->playerID, captured);
     }
     mainPlayerRank = rank;
+    if (rank == 0 && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::PLAY_WIN_COUNT, 1);
     if (!simulateMainSeat) MatchProfileBridge::StoreProfile();
     GameEndAnalytics(rank);
 }

@@ -224,9 +224,7 @@ void DataManager::OnGameLaunchDataLoadComplete() {
     const int32_t xpMax = GetXPMaxForPlayerLevel(p.level);
     if (xpMax >= 0) levelXPMax = xpMax;
     p.SetRedeemableItemsAction();
-    if (p.IsFirstLoginOfDay() || p.challengeProgressDaily.empty())
-        p.challengeProgressDaily.assign(globalData.challengeDaily.size(), ChallengeProgress());
-    ChallengeDailyUpdate(Challenge::Type::LOGIN_COUNT, 1);
+    ChallengeDailyLoad();
     dailyLeaderboard.AddLeaderboardEntry(p.idString, p.PlayerNameGet(), p.stars, true, false);
     dailyLeaderboard.Sort();
     StorePlayerData(true);
@@ -343,7 +341,6 @@ std::vector<CollectableQty> DataManager::GetRewardsListOnLudoWin(int32_t star) c
 }
 
 std::vector<CollectableQty> DataManager::OnGameWin(int32_t star) {
-    ChallengeDailyUpdate(Challenge::Type::PLAY_WIN_COUNT, 1);
     std::vector<CollectableQty> list = GetRewardsListOnLudoWin(star);
     lastGameStars = star;
     if (!playerData) return list;
@@ -377,11 +374,6 @@ bool DataManager::AreItemsAvailableInInventory(const std::vector<CollectableQty>
 bool DataManager::CheckIfPlayerCanBuild() {
     ++buildingCheckCount;
     return false;
-}
-
-bool DataManager::ChallengeDailyUpdate(Challenge::Type type, int32_t count) {
-    if (!playerData) return false;
-    return Challenge::UpdateProgress(type, count, globalData.challengeDaily, playerData->challengeProgressDaily);
 }
 
 // ---------------------------------------------------------------- timer and broadcast

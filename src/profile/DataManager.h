@@ -169,9 +169,6 @@ public:
     bool CheckIfPlayerCanBuild();
     int buildingCheckCount = 0;  // diagnostics
 
-    // Daily challenge progress of the profile for one event.
-    bool ChallengeDailyUpdate(Challenge::Type type, int32_t count);
-
     // --- one-second timer and broadcast channel (adding a key again replaces its listener)
     void TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener);
     void TimerSecondListenerRemove(const eng::ListenerKey& key);
@@ -185,7 +182,32 @@ public:
 
     void OnDestroy() override;
 
+    // --- leaderboard and daily challenges
+    // Persistent profile tag holding the local date ("yyyy-MM-dd") the daily challenge list belongs
+    // to. It is kept only while that date differs from the last login's: after a renewal past
+    // midnight in a running game, or while the clock stands before that date (set back).
+    static constexpr const char* kTagChallengeDay = "ChallengeDay";
+    // Daily challenge progress of the profile for one event; true when some reward is waiting to be
+    // claimed. A report on a later day than the list belongs to renews the list first.
+    bool ChallengeDailyUpdate(Challenge::Type type, int32_t count);
+    // At load completion: renews the progress list on the first login of a day (by the local
+    // calendar; never for a date at or before the one the list already belongs to) or when it is
+    // empty, reports the login and raises the challenges badge while a reward waits.
+    void ChallengeDailyLoad();
+    // Renews the list when today (local date) is later than the day it belongs to; true when renewed.
+    bool ChallengeDailyRenewIfNewDay();
+    // Pays the challenge at that index once: false (nothing paid) when the index is out of range,
+    // the challenge is short of its target or it was claimed already.
+    bool ChallengeDailyClaimReward(int32_t challengeID);
+    // True while a complete challenge waits to be claimed.
+    bool ChallengeDailyRewardWaiting() const;
+    // The local date the daily challenge list belongs to ("yyyy-MM-dd"; empty before loading).
+    const std::string& ChallengeDay() const { return challengeDay; }
+
 private:
+    void ChallengeDailyRenew(const std::string& day);
+    std::string challengeDay;
+
     void StartUp();
     void CreateAndRestorePlayerData();
     // Parses the stored text and fills the profile; false when the text is not a JSON object

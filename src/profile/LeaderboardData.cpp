@@ -2,11 +2,57 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
+#include <cmath>
+
+#include "engine/core/Random.h"
+
+const std::vector<std::string>& LeaderboardData::BotNameList() {
+    static const std::vector<std::string> names = {
+    "Amara Okonkwe", "Bruno Valtieri", "Chiara Lindqvist", "Dmitri Halvorsen", "Esme Takahara", "Farid Benali",
+    "Greta Moorcroft", "Hiro Nakashiba", "Ines Carvalhal", "Jonas Eberwein", "Kaia Whitlocke", "Lior Abramsky",
+    "Mira Castellano", "Nils Brandvik", "Odile Marchetti", "Pavel Kowalczan", "Quinn Harrowgate",
+    "Rosa Almendra", "Sami Karjalen", "Tessa Brightwater", "Umar Haddadi", "Vera Sokolina", "Wren Ashdown",
+    "Xavier Montclair", "Yara Delcourt", "Zane Thornbury", "Aiko Morisawa", "Bastien Leclair", "Celeste Varga",
+    "Darius Farahani", "Elif Demirtas", "Felix Aubertin", "Gianna Rosselli", "Hamza Qureshan",
+    "Ilse Vandermeer", "Joaquin Serrat", "Kenji Arakawa", "Leila Mansouri", "Mateo Galindez", "Noor Haddadin",
+    "Oskar Lindholt", "Priya Ramanathan", "Rafael Quintero", "Sofia Bellandi", "Tariq Almasri",
+    "Uma Venkatesh", "Viktor Drozdov", "Willa Pemberton", "Ximena Arroyal", "Yusuf Karadag", "Zofia Wisniak",
+    "Anouk Verhagen", "Birgit Solheim", "Cyrus Navabi", "Delphine Roussel", "Emeka Adebanjo", "Freya Halloway",
+    "Goran Petrovac", "Hana Kobayama", "Ivo Markovan", "Jade Everhart", "Kofi Mensara", "Nadia Fairbrook",
+    "Orla Kinsella", "Piet Oosterhuis", "Rhea Castellane", "Soren Blixholm", "Talia Verano",
+    "Ulrich Steinfeld", "Wiktor Zielanski", "Yasmin Tahiri", "Zeno Fabbrini", "Astrid Kjellberg",
+    "Benedikt Auer", "Camila Restrelo", "Dario Lombardini", "Mirae Seongho", "Fintan Mulcahey",
+    "Hugo Ravenell", "Isla Brennock", "Kiran Malhotri", "Luca Ferrandi", "Maeve Connaughty", "Olga Vasnetsova",
+    "Pilar Etxeberri", "Ravi Subramani", "Selma Ekdahl", "Theo Vandersloot", "Ursula Brenninger",
+    "Vikram Sethuraman", "Wanda Przybyl", "Yannick Bourgade", "Zara Abioye", "Alba Ferreiro",
+    "Bodhi Lanchester", "Carys Penhallow", "Desmond Olaniyan", "Elodie Fontanet", "Florin Dragomir",
+    "Gaia Venturini", "Henrik Aasland", "Imani Whitfield", "Jasper Thornwell", "Katya Orlenko",
+    "Lars Engstrand", "Mina Faroukhi", "Omar Zaydan", "Paloma Serranillo", "Rune Halvdan", "Saskia Meerveld",
+    "Timo Laaksovirta", "Una Kilbride", "Vince Castellaro", "Wes Harlowe", "Yuki Hanazono", "Adele Brunnhofer",
+    "Bram Ostendorp", "Cleo Marchbanks", "Dante Ruggerini", "Eira Gwynedd", "Fabio Tessaro", "Gemma Larkspur",
+    "Hassan Elmoudi", "Ida Strandberg", "Jules Peyrac", "Kai Nakamoa", "Lucia Varennes", "Milan Horvatic",
+    "Nell Fairweather", "Otto Brinkhaus", "Petra Novalska", "Remy Castaignet", "Sunita Bhandarkar",
+    "Tobias Grunwald", "Valentin Rochambel", "Xiu Lanfeng", "Yoel Ashkenaz", "Zuri Mwangale"
+    };
+    return names;
+}
 
 void LeaderboardData::AutoFill(int32_t starMin, int32_t starMax, int32_t count) {
-    LOG_DEBUG("LeaderboardData: AutoFill(" << starMin << ", " << starMax << ", " << count
-                                           << ") adds no bots yet: no bot name list");
+    const std::vector<std::string>& names = BotNameList();
+    if (count > 0 && !names.empty()) {
+        // Single precision, rounded half to even (137 / 49 = 2.80 -> 3).
+        const float spacing = static_cast<float>(names.size() - 1) / static_cast<float>(count);
+        const int step = std::max(1, static_cast<int>(std::nearbyint(spacing)));
+        size_t index = static_cast<size_t>(eng::Random::IntInclusive(0, step - 1));
+        playerEntries.reserve(playerEntries.size() + static_cast<size_t>(count) + 1);  // room for the player too
+        for (int32_t i = 0; i < count; ++i) {
+            // More bots than names: the list starts over rather than reading past its end.
+            const std::string& name = names[index % names.size()];
+            const int32_t stars = starMax > starMin ? eng::Random::IntInclusive(starMin, starMax - 1) : starMin;
+            playerEntries.push_back(LeaderboardEntry::Create(std::to_string(i), name, stars));
+            index += static_cast<size_t>(eng::Random::IntInclusive(1, std::max(1, step - 1)));
+        }
+    }
     Sort();
 }
 

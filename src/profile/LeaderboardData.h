@@ -13,8 +13,8 @@ public:
     static LeaderboardEntry Create(const std::string& playerID, const std::string& playerName, int32_t stars) {
         return {playerID, playerName, stars};
     }
-    // Negative when this entry ranks before the other (more stars).
-    int CompareTo(const LeaderboardEntry& other) const { return other.stars - stars; }
+    // Negative when this entry ranks before the other (more stars), 0 for equal stars.
+    int CompareTo(const LeaderboardEntry& other) const { return (other.stars > stars) - (other.stars < stars); }
 };
 
 class LeaderboardData {
@@ -23,8 +23,12 @@ public:
     int32_t stageMax = 2;  // not read
     std::vector<LeaderboardEntry> playerEntries;
 
-    // Fills the board with generated bot players. The bot name list arrives with the leaderboard
-    // screens; until then this adds nothing and says so in the debug log.
+    // The bot players' display names (fixed order, each a first and a family name).
+    static const std::vector<std::string>& BotNameList();
+
+    // Adds `count` bot players with ids "0", "1", ... and stars drawn from starMin to starMax - 1,
+    // taking increasing, randomly spaced names from the bot name list (each name at most once
+    // while count leaves room), then sorts the board.
     void AutoFill(int32_t starMin, int32_t starMax, int32_t count);
     // With checkUniquePID an existing entry of that id is returned unchanged.
     LeaderboardEntry& AddLeaderboardEntry(const std::string& playerID, const std::string& playerName, int32_t stars,

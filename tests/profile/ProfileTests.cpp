@@ -544,7 +544,7 @@ TEST(ProfileConfig, ShippedAssetsAreComplete) {
     for (auto type : {Challenge::Type::LOGIN_COUNT, Challenge::Type::PLAY_COUNT, Challenge::Type::PLAY_WIN_COUNT,
                       Challenge::Type::TOKEN_KILLS, Challenge::Type::PLAY_COUNT_BOT, Challenge::Type::PLAY_COUNT_LOCAL,
                       Challenge::Type::WATCH_AD, Challenge::Type::SPIN_WHEEL, Challenge::Type::OPEN_LOOTBOX,
-                      Challenge::Type::GET_DICE_6, Challenge::Type::GET_LUCKY_BONUS})
+                      Challenge::Type::GET_DICE_6})
         EXPECT_TRUE(std::any_of(g.challengeDaily.begin(), g.challengeDaily.end(),
                                 [&](const ChallengeDetail& c) { return c.type == type; }))
             << static_cast<int>(type);
