@@ -111,8 +111,10 @@ TEST_F(ChallengeSourceTest, OnlyTheOwnersFirstPlaceCountsAsAWin) {
         }
         ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
         EXPECT_EQ(ChallengeCount(C::PLAY_WIN_COUNT), c.wins);
-        // Later steps (the result popup opening) report nothing more.
+        // Later steps (the result popup opening) report nothing more, and neither do the win's
+        // rewards when the result screen grants them.
         Step(2.0);
+        if (c.wins) DataManager::Instance()->OnGameWin(c.players - 1);
         EXPECT_EQ(ChallengeCount(C::PLAY_WIN_COUNT), c.wins);
     }
 }
