@@ -2,6 +2,7 @@
 
 #include "backend/KSConfig.h"
 #include "content/MatchScene.h"
+#include "engine/app/FramePacing.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "match/LudoBoard.h"
@@ -25,6 +26,15 @@ void BuildSnLMatchScene(eng::Node& root) {
 void RegisterSnLMatchScene() {
     RegisterMatchScene();  // the match's and the UI kit's templates
     SnLTransporter::RegisterTemplates();
+    // The manager's frames as for the Ludo match: ten a second while a seat waits for its roll (the
+    // turn clock keeps exact), every frame while dice roll and tokens move, none after game over.
+    eng::FramePacing::SetPolicy("SnLGameManager", [](const eng::Behaviour& b) {
+        switch (static_cast<const SnLGameManager&>(b).gameState) {
+            case GameState::GAME_OVER: return eng::FramePacing::kOnEvents;
+            case GameState::AWAITING_DICE_ROLL: return eng::FramePacing::kKeepTime;
+            default: return eng::FramePacing::kEveryFrame;
+        }
+    });
     eng::SceneManager::Register(KSConfig::scene_playSnL, [](eng::Node& root) { BuildSnLMatchScene(root); });
 }
 

@@ -3,6 +3,7 @@
 // a description without an end cell.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -449,6 +450,33 @@ TEST_F(SnLTest, EveryTextOfAMatchMidGameIsLegible) {
         for (const eng::LabelContrast& c : driver->LowContrastLabels(4.5))
             low << "\n  " << c.path << " \"" << c.text << "\" " << c.ratio << " : 1";
         EXPECT_EQ(low.str(), "");
+    }
+}
+
+// Pictures of a match mid-game, written under /tmp for review: three window sizes with the classic
+// board and each other board look in portrait.
+TEST_F(SnLTest, PicturesOfAMatchMidGame) {
+    const std::string dir = "/tmp/snl-shots";
+    std::filesystem::create_directories(dir);
+    struct Shot {
+        int w, h;
+        Collectable::Type board;
+    };
+    using T = Collectable::Type;
+    const Shot shots[] = {{540, 960, T::SnLBd_Default}, {1080, 1920, T::SnLBd_Default}, {960, 540, T::SnLBd_Default},
+                          {540, 960, T::SnLBd_ZigZag_1}, {540, 960, T::SnLBd_Tmp_1}, {540, 960, T::SnLBd_Tmp_2}};
+    for (const Shot& shot : shots) {
+        MatchSetup s;
+        s.simulate = true;
+        s.seed = 21;
+        s.width = shot.w;
+        s.height = shot.h;
+        s.beforeLoad = [&] { Profile().selectedSnLBoard = shot.board; };
+        StartSnL(s);
+        Step(45);
+        const std::string file = dir + "/snl_" + Collectable::TypeName(shot.board) + "_" + std::to_string(shot.w) + "x" +
+                                 std::to_string(shot.h) + ".png";
+        EXPECT_TRUE(driver->Screenshot(file)) << file;
     }
 }
 
