@@ -410,7 +410,7 @@ void LudoBoard::ClearTransporters() {
     for (SnLTransporter* t : transporters) {
         // The starting cell goes back to a plain cell of the path.
         if (LudoCell* c = t->startCell; c && c->nextCells.size() >= 2) {
-            c->nextCells.resize(1);
+            c->nextCells.erase(c->nextCells.begin() + 1, c->nextCells.end());
             c->type = LudoCellType::Normal;
         }
         eng::Destroy(t->GetNode());

@@ -3,6 +3,7 @@
 // a description without an end cell.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
