@@ -17,6 +17,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Templates.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "match/MatchSimulation.h"
@@ -200,6 +201,31 @@ TEST_F(SnLTest, FreePositionsKeepToTheirRowsAndReportAFullArea) {
         EXPECT_EQ(p, (std::pair<int, int>{7, 0}));
         const auto none = board->GetFreePosSnL(budgets, u, 1);
         EXPECT_EQ(none, (std::pair<int, int>{-1, -1}));
+    }
+}
+
+TEST_F(SnLTest, ACellKeepsItsFirstTransporterAndARefusedOneIsNotLinked) {
+    StartSnL();
+    ASSERT_GE(board->transporters.size(), 2u);
+    SnLTransporter* first = board->transporters[0];
+    SnLTransporter* second = board->transporters[1];
+    LudoCell* taken = first->startCell;
+    LudoCell* target = first->endCell;
+    // Another snake and another ladder asked to start on the taken cell.
+    for (const char* templ : {"SnLSnake", "SnLLadder"}) {
+        SCOPED_TRACE(templ);
+        eng::Node* n = eng::Templates::Instantiate(templ, board->snlParent);
+        auto* extra = n->GetComponent<SnLTransporter>();
+        const bool ladder = extra->type == SnLTransporter::Type::Ladder;
+        LudoCell* other = second->endCell;
+        const bool linked = ladder ? extra->ConnectCells(other, taken) : extra->ConnectCells(taken, other);
+        EXPECT_FALSE(linked);
+        EXPECT_EQ(extra->startCell, nullptr);
+        EXPECT_EQ(taken->SnLTransportCellGet(), target) << "the slide still goes where it went";
+        EXPECT_EQ(snl->TransporterAt(taken), first);
+        // Registered directly, the cell still keeps its first transporter.
+        snl->TransporterRegister(taken, extra);
+        EXPECT_EQ(snl->TransporterAt(taken), first);
     }
 }
 
