@@ -30,8 +30,9 @@ const char* kUsage =
     "  --scene NAME            start in this scene\n"
     "  --speed X               run time X times faster (demos, simulation)\n"
     "  --debug-log             print the debug lines (first frame time, frame counts at exit)\n"
-    "  --simulate ludo [--seats N] [--matches M] [--seed S]\n"
-    "                          play M bot-only matches headless and print the results\n"
+    "  --simulate ludo|snl [--seats N] [--matches M] [--seed S]\n"
+    "                          play M bot-only matches of Ludo or Snakes and Ladders headless\n"
+    "                          and print the results\n"
     "  --help                  show this help\n";
 
 bool ParseInt(const char* s, long long& out) {

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "content/MatchScene.h"
+#include "content/SnLScene.h"
 #include "profile/DataManager.h"
 #include "ui/UIManager.h"
 
@@ -18,6 +19,7 @@ void RegisterAll() {
     RegisterDemoScene();
     RegisterFramePacing();
     RegisterMatchScene();
+    RegisterSnLMatchScene();
     RegisterInterimHomeScene();
     eng::Application::startScene = "2_Home";
     // The data service starts with the game: a first launch creates and stores the profile.

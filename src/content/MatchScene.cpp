@@ -212,6 +212,10 @@ PopGameResultCtr* BuildResult(Node* root) {
 }  // namespace
 
 void BuildLudoMatchScene(Node& root) {
+    BuildMatchScene(root, [](Node& match) -> LudoGameManager* { return match.AddComponent<LudoGameManager>(); });
+}
+
+void BuildMatchScene(Node& root, const std::function<LudoGameManager*(Node&)>& addManager) {
     root.SetStretch();
     root.CreateChild("Timers")->AddComponent<MatchTimers>();
     Node* bg = MakeSprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0});
@@ -229,7 +233,7 @@ void BuildLudoMatchScene(Node& root) {
     Node* match = root.CreateChild("Match");
     auto* themes = match->AddComponent<LudoThemeManager>();
     (void)themes;
-    auto* gm = match->AddComponent<LudoGameManager>();
+    LudoGameManager* gm = addManager(*match);
     auto seat = [&](const char* name, LudoColor c) {
         auto* p = match->CreateChild(name)->AddComponent<LudoPlayer>();
         p->color = c;
@@ -293,6 +297,12 @@ void RegisterInterimHomeScene() {
         play->GetComponent<MatchTapArea>()->onTap = [] {
             WriteFourSeatBotSetup();
             MatchProfileBridge::LoadScene(KSConfig::scene_playLudo);
+        };
+        Node* snl = MakeButton(&root, "PlaySnLButton", "Play Snakes & Ladders", Color::Hex(0x1E88E5), {640, 140}, {0, -190});
+        snl->GetComponent<MatchTapArea>()->onTap = [] {
+            WriteFourSeatBotSetup();
+            CtrHome::gameMode = GameMode::SnL;
+            MatchProfileBridge::LoadScene(KSConfig::scene_playSnL);
         };
     });
 }

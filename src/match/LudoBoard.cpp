@@ -19,6 +19,11 @@
 #include "match/LudoToken.h"
 #include "match/MatchProfileBridge.h"
 #include "match/MatchTapArea.h"
+#include "match/SnLBoardLook.h"
+#include "match/SnLGameManager.h"
+#include "match/SnLTransporter.h"
+#include "engine/core/Random.h"
+#include <cstdio>
 #include "ui/Palette.h"
 #include "profile/UIData.h"
 #include "ui/UIManager.h"
@@ -94,6 +99,7 @@ float LudoBoard::AngleForColor(LudoColor mainColor) {
 }
 
 void LudoBoard::ClearCells() {
+    ClearTransporters();
     for (LudoCell* c : cellsList) eng::Destroy(c->GetNode());
     cellsList.clear();
     cellsDict.clear();
@@ -158,6 +164,10 @@ bool LudoBoard::Build() {
         if (boardImage) boardImage->GetNode()->SetRotation(angle);
         if (boardDepthImg && boardDepthImg != boardImage) boardDepthImg->GetNode()->SetRotation(angle);
         if (cellParent) cellParent->SetRotation(angle);
+    }
+    if (mode == GameMode::SnL) {
+        GenerateSnakesAndLadders();
+        ApplySnLLook();
     }
     // Tokens already placed follow the turned cells.
     for (LudoCell* c : cellsList) c->ArrangeTokens();
@@ -304,9 +314,7 @@ bool LudoBoard::Validate(GameMode mode, std::string& fault) const {
         }
         return true;
     }
-    if (!snlStart) { fault = "the board has no start cell"; return false; }
-    if (GetPrisonCells(LudoColor::Red).empty()) { fault = "the board has no prison cell"; return false; }
-    return true;
+    return ValidateSnL(fault);
 }
 
 void LudoBoard::ShowFault(const std::string& message) {
@@ -330,4 +338,180 @@ void LudoBoard::ShowFault(const std::string& message) {
     homeText->SetStretch();
     auto* hl = homeText->AddComponent<eng::Label>("Home", 40);
     hl->SetBold(true);
+}
+
+// --- Snakes and Ladders
+
+namespace {
+
+std::string GridId(int column, int row) { return std::to_string(column) + "x" + std::to_string(row); }
+
+bool ParseGridId(const std::string& id, int& column, int& row) {
+    char tail = 0;
+    return std::sscanf(id.c_str(), "%dx%d%c", &column, &row, &tail) == 2;
+}
+
+}  // namespace
+
+bool LudoBoard::ValidateSnL(std::string& fault) const {
+    if (!snlStart) { fault = "the board has no start cell"; return false; }
+    if (GetPrisonCells(LudoColor::Red).empty()) { fault = "the board has no prison cell"; return false; }
+    const LudoCell* cur = snlStart;
+    for (size_t steps = 0; cur && cur->type != LudoCellType::End && steps <= cellsList.size(); ++steps)
+        cur = cur->nextCells.empty() ? nullptr : cur->nextCells.front();
+    if (!cur || cur->type != LudoCellType::End) {
+        const bool anyEnd = std::any_of(cellsList.begin(), cellsList.end(), [](const LudoCell* c) { return c->type == LudoCellType::End; });
+        fault = anyEnd ? "the path from the start cell never reaches the end cell" : "the board has no end cell";
+        return false;
+    }
+    return true;
+}
+
+std::pair<int, int> LudoBoard::GetFreePosSnL(std::array<int, 4>& quartArr, std::vector<std::string>& usedPositions, int maxY) const {
+    const int g = GRID_SIZE;
+    const int half = (g + 1) / 2;
+    const int limit = maxY >= 0 ? maxY : g;
+    auto used = [&](int c, int r) {
+        return std::find(usedPositions.begin(), usedPositions.end(), GridId(c, r)) != usedPositions.end();
+    };
+    int quarter = eng::Random::Int(0, 4);
+    if (quartArr[static_cast<size_t>(quarter)] <= 0) {
+        quarter = 3;
+        for (int q = 0; q < 4; ++q)
+            if (quartArr[static_cast<size_t>(q)] > 0) { quarter = q; break; }
+    }
+    const bool topOnly = limit < half;
+    if (topOnly) quarter = eng::Random::Int(0, 2);
+    // The drawn quarter first; when it has no free position, the others in turn.
+    const int count = topOnly ? 2 : 4;
+    for (int k = 0; k < count; ++k) {
+        const int q = topOnly ? (quarter + k) % 2 : (quarter + k) % 4;
+        const int colLo = (q == 0 || q == 2) ? 0 : half, colHi = (q == 0 || q == 2) ? half : g;
+        int rowLo = q <= 1 ? 0 : half, rowHi = q <= 1 ? half : g;
+        if (maxY < 0) rowLo = std::max(rowLo, 1);
+        rowHi = std::min(rowHi, limit);
+        if (rowLo >= rowHi) rowLo = 0;
+        if (rowLo >= rowHi) continue;
+        int col = eng::Random::Int(colLo, colHi);
+        int row = eng::Random::Int(rowLo, rowHi);
+        bool found = !used(col, row);
+        for (int c = colLo; c < colHi && !found; ++c)
+            for (int r = rowLo; r < rowHi && !found; ++r)
+                if (!used(c, r)) { col = c; row = r; found = true; }
+        if (!found) continue;
+        usedPositions.push_back(GridId(col, row));
+        --quartArr[static_cast<size_t>(q)];
+        return {col, row};
+    }
+    return {-1, -1};
+}
+
+void LudoBoard::ClearTransporters() {
+    for (SnLTransporter* t : transporters) {
+        // The starting cell goes back to a plain cell of the path.
+        if (LudoCell* c = t->startCell; c && c->nextCells.size() >= 2) {
+            c->nextCells.erase(c->nextCells.begin() + 1, c->nextCells.end());
+            c->type = LudoCellType::Normal;
+        }
+        eng::Destroy(t->GetNode());
+    }
+    transporters.clear();
+    if (auto* gm = dynamic_cast<SnLGameManager*>(LudoGameManager::instance)) gm->cellTransporter.clear();
+}
+
+void LudoBoard::GenerateSnakesAndLadders() {
+    ClearTransporters();
+    eng::Node* parent = snlParent ? snlParent : GetNode();
+    noOfLadders = eng::Random::IntInclusive(4, 5);
+    noOfSnakes = eng::Random::IntInclusive(3, 5);
+    std::vector<std::string> usedPositions{"0x9", "0x0"};
+    const int budget = (noOfSnakes + noOfLadders) / 2;
+    std::array<int, 4> quarters{budget, budget, budget, budget};
+    const std::vector<eng::Color>& colours =
+        snakeColors.empty() ? SnLBoardLook::For(MatchProfileBridge::SelectedBoard(GameMode::SnL)).snakeColors : snakeColors;
+    int snakesLeft = noOfSnakes, laddersLeft = noOfLadders;
+    while (snakesLeft + laddersLeft > 0) {
+        const bool snake = snakesLeft > 0;
+        if (snake) --snakesLeft;
+        else --laddersLeft;
+        // A pair whose second point finds no room gives its first point back and draws again.
+        std::pair<int, int> f{-1, -1}, g{-1, -1};
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            f = GetFreePosSnL(quarters, usedPositions, -1);
+            if (f.first < 0) break;
+            g = GetFreePosSnL(quarters, usedPositions, f.second);
+            if (g.first >= 0) break;
+            usedPositions.erase(std::find(usedPositions.begin(), usedPositions.end(), GridId(f.first, f.second)));
+            f = {-1, -1};
+        }
+        if (f.first < 0 || g.first < 0) {
+            LOG_WARN("SnL: no free cells left for a " << (snake ? "snake" : "ladder") << "; it is left out");
+            continue;
+        }
+        eng::Node* n = eng::Templates::Instantiate(snake ? snakeTemplate : ladderTemplate, parent);
+        SnLTransporter* t = n ? n->GetComponent<SnLTransporter>() : nullptr;
+        if (!t) {
+            if (n) eng::Destroy(n);
+            n = parent->CreateChild(snake ? "Snake" : "Ladder");
+            t = n->AddComponent<SnLTransporter>();
+            t->type = snake ? SnLTransporter::Type::Snake : SnLTransporter::Type::Ladder;
+        }
+        n->name = std::string(snake ? "Snake_" : "Ladder_") + std::to_string(transporters.size());
+        if (snake && !colours.empty()) t->SetColor(colours[static_cast<size_t>(eng::Random::Int(0, static_cast<int>(colours.size())))]);
+        LOG_DEBUG("P1: " << GridId(f.first, f.second) << "  --  P2: " << GridId(g.first, g.second));
+        const std::pair<int, int> top = g.second < f.second ? g : f;
+        const std::pair<int, int> bottom = g.second < f.second ? f : g;
+        if (!t->ConnectCells(GetCellByID(GridId(top.first, top.second)), GetCellByID(GridId(bottom.first, bottom.second)))) {
+            // Not drawn where it would not work.
+            eng::Destroy(n);
+            continue;
+        }
+        transporters.push_back(t);
+    }
+}
+
+// The numbered board: each grid cell takes the board look's colour and its number along the path.
+void LudoBoard::ApplySnLLook() {
+    const SnLBoardLook& look = SnLBoardLook::For(MatchProfileBridge::SelectedBoard(GameMode::SnL));
+    if (boardImage) boardImage->SetColor(look.frame);
+    // The numbers lie above the snakes and ladders, under the tokens.
+    eng::Node* host = snlParent ? snlParent->Parent() : GetNode();
+    if (eng::Node* old = host->Find("CellNumbers")) eng::Destroy(old);
+    eng::Node* numbers = host->CreateChild("CellNumbers");
+    numbers->SetSizeDelta(boardRect ? boardRect->Size() : GetNode()->Size());
+    if (snlParent) numbers->SetSiblingIndex(snlParent->SiblingIndex() + 1);
+    int number = 0;
+    std::vector<LudoCell*> path;
+    for (LudoCell* c = snlStart; c && path.size() <= cellsList.size(); c = c->nextCells.empty() ? nullptr : c->nextCells.front()) {
+        path.push_back(c);
+        if (c->type == LudoCellType::End) break;
+    }
+    for (LudoCell* cell : path) {
+        ++number;
+        int column = 0, row = 0;
+        eng::Image* face = nullptr;
+        if (eng::Node* f = cell->GetNode()->Find("Face")) face = f->GetComponent<eng::Image>();
+        if (!face) face = cell->GetNode()->GetComponentInChildren<eng::Image>(true);
+        if (face && ParseGridId(cell->id, column, row))
+            face->SetColor(cell->type == LudoCellType::Start || cell->type == LudoCellType::End ? look.startCell
+                                                                                              : look.CellColor(column, row, GRID_SIZE));
+        eng::Node* n = numbers->CreateChild("Number" + std::to_string(number));
+        n->SetPivot({0, 1});
+        const eng::Vec2 at = cell->rTrans->AnchoredPosition();
+        n->SetAnchoredPosition({at.x - cellSize * 0.44f, at.y + cellSize * 0.47f});
+        n->SetSizeDelta({cellSize * 0.6f, cellSize * 0.34f});
+        auto* label = n->AddComponent<eng::Label>(std::to_string(number), cellSize * 0.27f);
+        label->SetBold(true);
+        label->SetColor(look.number);
+        label->SetAlignment(eng::Label::Align::MiddleLeft);
+        label->SetWrap(false);
+        label->SetRichText(false);
+        label->raycastTarget = false;
+        // A snake or ladder may pass under the number: a light edge keeps it legible there.
+        label->outlineColor = eng::Color::Hex(0xFFFFFF, 0.9f);
+        label->outlineWidth = 3;
+    }
+    for (LudoCell* cell : GetPrisonCells(LudoColor::Red))
+        if (eng::Node* f = cell->GetNode()->Find("Face"))
+            if (auto* img = f->GetComponent<eng::Image>()) img->SetColor(eng::Color::Clear());
 }

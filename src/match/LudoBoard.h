@@ -1,8 +1,10 @@
 #pragma once
 // The board of a match scene: built once from the scene's board description (a JSON list of cell
 // records), it links the cells into paths and answers the path questions of the match.
+#include <array>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +15,7 @@
 namespace eng { class Node; class Image; class Label; }
 class LudoCell;
 class LudoToken;
+class SnLTransporter;
 
 class LudoBoard : public eng::Behaviour {
     ENG_CLASS(LudoBoard, Behaviour)
@@ -38,6 +41,18 @@ public:
     std::string cellTemplate = "LudoCell";
     int noOfSnakes = 6;
     int noOfLadders = 6;
+    // --- Snakes and Ladders
+    std::string snakeTemplate = "SnLSnake";
+    std::string ladderTemplate = "SnLLadder";
+    std::vector<eng::Color> snakeColors;    // empty: the board look's colours
+    std::vector<SnLTransporter*> transporters;  // made for this match, in placing order
+    // A free position (column, row; row 0 at the top) in a drawn quarter of the grid, entered into
+    // the used ids ("column x row") and counted off its quarter's budget. maxY < 0: a first end
+    // point, never in row 0; otherwise a second one, in a row above maxY. A quarter without a free
+    // position hands over to the next; (-1, -1) when the whole allowed area is taken.
+    std::pair<int, int> GetFreePosSnL(std::array<int, 4>& quartArr, std::vector<std::string>& usedPositions, int maxY) const;
+    // Lays out this match's snakes and ladders (the board build does it on a Snakes and Ladders board).
+    void GenerateSnakesAndLadders();
 
     // --- path questions
     LudoCell* GetCellByID(const std::string& id) const;
@@ -69,6 +84,9 @@ private:
     bool Validate(GameMode mode, std::string& fault) const;
     void ShowFault(const std::string& message);
     void ClearCells();
+    void ClearTransporters();
+    bool ValidateSnL(std::string& fault) const;
+    void ApplySnLLook();
 
     bool built = false;
     bool buildAttempted = false;

@@ -16,29 +16,36 @@
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
 #include "match/MatchProfileBridge.h"
+#include "match/SnLGameManager.h"
 
 namespace match {
 
-void PrepareSimulatedMatch(int seats, LudoColor mainColor) {
+const char* SimulationScene(GameMode game) {
+    return game == GameMode::SnL ? KSConfig::scene_playSnL : KSConfig::scene_playLudo;
+}
+
+void PrepareSimulatedMatch(int seats, LudoColor mainColor, GameMode game) {
     LudoGameManager::simulateMainSeat = true;
     LudoGameManager::playerCount = seats;
     LudoGameManager::mainPlayerColor = mainColor;
-    CtrHome::gameMode = GameMode::Ludo;
+    CtrHome::gameMode = game == GameMode::SnL ? GameMode::SnL : GameMode::Ludo;
     // Every position, the main one included, plays a bot of the bot list, taken in turn.
     const int bots = std::max(1, MatchProfileBridge::BotCount());
     for (int i = 0; i < 4; ++i) MatchProfileBridge::SetParticipant(i, {PlayerControl::AI, i % bots});
 }
 
-SimulatedMatch PlaySimulatedMatch(uint64_t seed, int seats, LudoColor mainColor, double maxGameSeconds, float frameStep) {
+SimulatedMatch PlaySimulatedMatch(uint64_t seed, int seats, LudoColor mainColor, double maxGameSeconds, float frameStep,
+                                  GameMode game) {
     SimulatedMatch r;
     r.seed = seed;
-    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) {
-        LOG_ERROR("Simulation: there is no scene named '" << KSConfig::scene_playLudo << "' to play");
+    const char* scene = SimulationScene(game);
+    if (!eng::SceneManager::Has(scene)) {
+        LOG_ERROR("Simulation: there is no scene named '" << scene << "' to play");
         return r;
     }
-    PrepareSimulatedMatch(seats, mainColor);
+    PrepareSimulatedMatch(seats, mainColor, game);
     eng::Random::Seed(seed);
-    eng::SceneManager::LoadScene(KSConfig::scene_playLudo);
+    eng::SceneManager::LoadScene(scene);
     eng::Application::Frame(frameStep);  // the load applies at the end of this frame
     double elapsed = 0;
     for (;;) {
@@ -52,6 +59,7 @@ SimulatedMatch PlaySimulatedMatch(uint64_t seed, int seats, LudoColor mainColor,
         r.finished = gm->gameState == GameState::GAME_OVER;
         r.turns = gm->turnCount;
         r.gameSeconds = gm->matchSeconds;
+        if (const auto* snl = dynamic_cast<const SnLGameManager*>(gm)) r.slides = snl->slides;
         for (LudoPlayer* p : gm->winners) r.ranking.push_back(p->color);
         if (r.finished && !r.ranking.empty()) {
             r.winner = r.ranking.front();
@@ -71,6 +79,7 @@ std::string FormatMatchLine(size_t index, const SimulatedMatch& m) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", m.gameSeconds);
     s << "  turns " << m.turns << "  game-time " << time << " s";
+    if (m.slides > 0) s << "  slides " << m.slides;
     if (!m.finished) s << "  UNFINISHED";
     return s.str();
 }
@@ -95,8 +104,8 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
         eng::Application::Shutdown();
         return 1;
     }
-    if (!eng::SceneManager::Has(KSConfig::scene_playLudo)) {
-        out << "simulate: there is no scene named '" << KSConfig::scene_playLudo << "' to play\n";
+    if (!eng::SceneManager::Has(SimulationScene(options.game))) {
+        out << "simulate: there is no scene named '" << SimulationScene(options.game) << "' to play\n";
         eng::Application::Shutdown();
         return 1;
     }
@@ -108,7 +117,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
     double turns = 0, seconds = 0;
     for (int i = 0; i < options.matches; ++i) {
         SimulatedMatch m = PlaySimulatedMatch(options.seed + static_cast<uint64_t>(i), options.seats, options.mainColor,
-                                              options.maxGameSeconds);
+                                              options.maxGameSeconds, 1.f / 60.f, options.game);
         out << FormatMatchLine(static_cast<size_t>(i), m) << "\n";
         if (m.finished && m.winnerPosition >= 0) ++sum.winsByPosition[m.winnerPosition];
         if (!m.finished) ++sum.unfinished;
@@ -123,6 +132,7 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
     sum.matchesPerSecond = sum.cpuSeconds > 0 ? options.matches / sum.cpuSeconds : 0;
 
     char line[256];
+    if (options.game == GameMode::SnL) out << "game: Snakes and Ladders\n";
     std::snprintf(line, sizeof line, "summary: %d matches, %d seats, %d unfinished", options.matches, options.seats, sum.unfinished);
     out << line << "\n";
     out << "wins per seat position:";
@@ -141,8 +151,10 @@ int RunSimulation(const SimulationOptions& options, std::ostream& out, Simulatio
 
 bool ParseSimulationArgs(const std::vector<std::string>& args, SimulationOptions& out, std::string* error) {
     auto fail = [&](const std::string& e) { if (error) *error = e; return false; };
-    if (args.empty() || args[0] != "ludo")
-        return fail(args.empty() ? "--simulate needs a game: ludo" : "--simulate can play 'ludo' only, not '" + args[0] + "'");
+    if (args.empty() || (args[0] != "ludo" && args[0] != "snl"))
+        return fail(args.empty() ? "--simulate needs a game: ludo or snl"
+                                 : "--simulate can play 'ludo' or 'snl', not '" + args[0] + "'");
+    out.game = args[0] == "snl" ? GameMode::SnL : GameMode::Ludo;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a != "--seats" && a != "--matches" && a != "--seed") return fail("unknown simulate option '" + a + "'");

@@ -286,7 +286,8 @@ TEST(SimulationArgs, Parse) {
     const Case cases[] = {
         {{"ludo"}, true, 4, 1, 1},
         {{"ludo", "--seats", "2", "--matches", "10", "--seed", "42"}, true, 2, 10, 42},
-        {{"snl"}, false, 0, 0, 0},
+        {{"snl"}, true, 4, 1, 1},
+        {{"chess"}, false, 0, 0, 0},
         {{}, false, 0, 0, 0},
         {{"ludo", "--seats", "5"}, false, 0, 0, 0},
         {{"ludo", "--matches"}, false, 0, 0, 0},
