@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "content/MatchScene.h"
 #include "profile/DataManager.h"
+#include "services/ADManager.h"
 #include "ui/UIManager.h"
 
 namespace content {
@@ -29,6 +30,7 @@ void RegisterAll() {
         // and stores the profile; the load completion may raise badges).
         UIManager::Instance();
         DataManager::Instance();
+        ADManager::Instance();  // the advert service registers itself with the data service
     };
 }
 

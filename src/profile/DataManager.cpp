@@ -384,34 +384,6 @@ bool DataManager::ChallengeDailyUpdate(Challenge::Type type, int32_t count) {
     return Challenge::UpdateProgress(type, count, globalData.challengeDaily, playerData->challengeProgressDaily);
 }
 
-// ---------------------------------------------------------------- timer and broadcast
-
-void DataManager::TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener) {
-    timerSecond.Remove(key);
-    timerSecond.Add(key, std::move(listener));
-}
-
-void DataManager::TimerSecondListenerRemove(const eng::ListenerKey& key) { timerSecond.Remove(key); }
-
-void DataManager::Broadcast(const std::string& message, BroadcastSourceType bType, int32_t sourceID) {
-    broadcast.Invoke(message, bType, sourceID);
-}
-
-void DataManager::BroadcastListenerAdd(const eng::ListenerKey& key,
-                                       std::function<void(const std::string&, BroadcastSourceType, int32_t)> action) {
-    broadcast.Remove(key);
-    broadcast.Add(key, std::move(action));
-}
-
-void DataManager::BroadcastListenerRemove(const eng::ListenerKey& key) { broadcast.Remove(key); }
-
-eng::Routine DataManager::TimerSecondRoutine() {
-    for (;;) {
-        timerSecond.Invoke();
-        co_await eng::Wait(1.0);  // game time: stops while the time scale is 0
-    }
-}
-
 // ---------------------------------------------------------------- scenes
 
 void DataManager::LoadScene(const std::string& sceneName, bool /*isRefresh*/) {
