@@ -9,6 +9,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "profile/ProfileDate.h"
+#include "world/StageDataHandler.h"
 
 DataManager* DataManager::Instance() {
     DataManager* dm = eng::Singleton<DataManager>::Instance();
@@ -41,6 +42,7 @@ void DataManager::StartUp() {
     if (!eng::Json::PopulateFromAsset("Data/ThemeAssetRef", gameAssetData))
         LOG_WARN("DataManager: 'Data/ThemeAssetRef' did not load fully; missing avatars show no picture");
     if (KSConfig::showLog()) LOG_DEBUG("DataManager: GlobalData " << eng::Json::Dump(globalData));
+    if (StageDataHandler* stages = StageDataHandler::Instance()) stages->LoadBuiltInStage();
 
     dailyLeaderboard = LeaderboardData();
     dailyLeaderboard.AutoFill(0, 50, 49);
