@@ -22,6 +22,7 @@
 #include "profile/ThemeAssetRef.h"
 #include "profile/UIData.h"
 #include "profile/UIManagerTypes.h"
+#include "world/InGameCollectionSpawner.h"
 #include "world/StageID.h"
 
 class DataManager : public eng::Behaviour {
@@ -234,6 +235,9 @@ public:
     // The stage entries of the last unlocked stage group; empty when the profile names no group of
     // the configuration.
     std::vector<StageEntry> GetStageEntry() const;
+    // The in-match collection spawners of level lastPlayedLevel of the last unlocked stage; empty
+    // without a stage.
+    std::vector<InGameCollectionSpawner> GetInGameCollectionData() const;
 
 private:
     void StartUp();

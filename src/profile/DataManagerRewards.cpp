@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "profile/DataManager.h"
 #include "profile/ProfileDate.h"
+#include "world/StageDataHandler.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ std::string FillFormat(std::string format, const std::string& value) {
     return format;
 }
 
+const StageData* LastUnlockedStage() {
+    StageDataHandler* stages = StageDataHandler::Exists() ? StageDataHandler::Instance() : nullptr;
+    return stages ? stages->stageDataLastUnlocked.get() : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- daily rewards
@@ -60,6 +66,7 @@ void DataManager::ClaimDailyReward(bool isDouble) {
     const int64_t count = isDouble ? int64_t(reward.count) * 2 : reward.count;
     const int32_t granted = count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
     AddRewardToPlayerData(reward.Item, granted, true, UIManagerTypes::RewardUIType::Popup, "YOUR REWARDS");
+    currencyChanged.Invoke();
     if (isDouble) ShowMessageToast("Rewards Doubled!", ToastKind::Good);
     StorePlayerData(true);
 }
@@ -114,6 +121,17 @@ int32_t DataManager::GetAvailableRewardCountFromAds(Collectable::Type currency) 
     using T = Collectable::Type;
     switch (currency) {
         case T::GOLD: return eng::Random::IntInclusive(80, 199);
+        case T::ROULETTE_TICKET:
+        case T::LOOTBOX_SMALL:
+        case T::LOOTBOX_MEDIUM:
+        case T::LOOTBOX_LARGE: {
+            const StageData* stage = LastUnlockedStage();
+            if (!stage) {
+                LOG_WARN("DataManager: no stage is loaded; an advert grants no " << Collectable::TypeName(currency));
+                return 0;
+            }
+            return currency == T::ROULETTE_TICKET ? stage->adRewardRoulette : stage->adRewardLootbox;
+        }
         default: return 0;
     }
 }
@@ -207,4 +225,10 @@ std::vector<StageEntry> DataManager::GetStageEntry() const {
     const int32_t group = playerData->lastUnlockedStageID.group;
     if (group < 0 || group >= static_cast<int32_t>(globalData.stageGroupData.size())) return {};
     return globalData.stageGroupData[static_cast<size_t>(group)].stageEntries;
+}
+
+std::vector<InGameCollectionSpawner> DataManager::GetInGameCollectionData() const {
+    const StageData* stage = LastUnlockedStage();
+    if (!stage || stage->levels.empty()) return {};
+    return stage->GetStageLevelData(lastPlayedLevel).InGameCollectionData;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "profile/ProfileDate.h"
 #include "profile/RewardedAdProvider.h"
+#include "world/StageDataHandler.h"
 
 using T = Collectable::Type;
 using Status = RewardedAdProvider::AdPlayStatus;
@@ -157,6 +158,8 @@ TEST_F(RewardServices, TheScheduleRunsTheInitialListThenRepeatsTheFourCycleLists
 }
 
 TEST_F(RewardServices, SuccessiveDailyClaimsPayTheScheduleInOrder) {
+    int currencyShown = 0;
+    dm->currencyChanged.Add("test.currency", [&] { ++currencyShown; });
     const int expected[] = {1, 2, 3, 4, 5, 6, 7, 101, 102};
     DateTime day = DateTime::FromParts(2026, 1, 5, 10, 0, 0);
     for (int gold : expected) {
@@ -168,6 +171,7 @@ TEST_F(RewardServices, SuccessiveDailyClaimsPayTheScheduleInOrder) {
         day = day.AddDays(1);
     }
     EXPECT_EQ(p->loginBonusClaimID, 9);
+    EXPECT_GE(currencyShown, 9);  // the currency bar follows every claim
     EXPECT_EQ(StoredProfile()["loginBonusClaimID"].get<int>(), 9);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().headerText, "YOUR REWARDS");
@@ -419,6 +423,42 @@ TEST_F(RewardServices, AFinishedAdvertGrantsItsRewardAndAdvancesWatchAd) {
     EXPECT_EQ(StoredProfile()["gem"].get<int>(), 3);
 }
 
+TEST_F(RewardServices, TicketAndLootboxAdvertsPayTheLastUnlockedStagesAmounts) {
+    StageData* stage = StageDataHandler::Instance()->stageDataLastUnlocked.get();
+    ASSERT_NE(stage, nullptr);  // the built-in first stage
+    stage->adRewardRoulette = 3;
+    stage->adRewardLootbox = 2;
+    struct Case { T kind; int count; UIManagerTypes::RewardUIType shownAs; };
+    const Case cases[] = {{T::ROULETTE_TICKET, 3, UIManagerTypes::RewardUIType::None},
+                          {T::LOOTBOX_SMALL, 2, UIManagerTypes::RewardUIType::Popup},
+                          {T::LOOTBOX_MEDIUM, 2, UIManagerTypes::RewardUIType::Popup},
+                          {T::LOOTBOX_LARGE, 2, UIManagerTypes::RewardUIType::Popup}};
+    FakeAds* ads = AddAds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Collectable::TypeName(c.kind));
+        EXPECT_EQ(dm->GetAvailableRewardCountFromAds(c.kind), c.count);
+        shown.clear();
+        adEnds.clear();
+        dm->GetRewardFromAdFor(c.kind);
+        ads->Finish();
+        EXPECT_EQ(p->GetCurrencyQty(c.kind), c.count);
+        EXPECT_EQ(shown.size(), c.shownAs == UIManagerTypes::RewardUIType::None ? 0u : 1u);
+        if (!shown.empty()) {
+            EXPECT_EQ(shown[0].rewardUI, c.shownAs);
+        }
+        // The roulette hears of its tickets (to refresh its spin button and spin them).
+        ASSERT_EQ(adEnds.size(), 1u);
+        EXPECT_EQ(adEnds[0].second, CollectableQty(c.kind, c.count));
+    }
+    // Without a stage an advert for them grants nothing.
+    StageDataHandler::Instance()->stageDataLastUnlocked.reset();
+    EXPECT_EQ(dm->GetAvailableRewardCountFromAds(T::ROULETTE_TICKET), 0);
+    dm->GetRewardFromAdFor(T::ROULETTE_TICKET);
+    ads->Finish();
+    EXPECT_EQ(p->GetCurrencyQty(T::ROULETTE_TICKET), 3);
+    EXPECT_TRUE(app->LogContains("has nothing to grant", eng::Log::Level::Error));
+}
+
 TEST_F(RewardServices, ASkippedOrFailedAdvertGrantsNothing) {
     for (Status s : {Status::Skipped, Status::Failed}) {
         SCOPED_TRACE(static_cast<int>(s));
@@ -472,7 +512,7 @@ TEST_F(RewardServices, TimerAndBroadcastListenersAreRegisteredOnce) {
     dm->TimerSecondListenerAdd("test.tick", [&] { ++ticks; });
     app->Step(3.0);
     EXPECT_GE(ticks, 2);
-    EXPECT_LE(ticks, 4);
+    EXPECT_LE(ticks, 3);  // once a second, however often it was added
     const int at = ticks;
     dm->TimerSecondListenerRemove("test.tick");
     app->Step(2.0);
@@ -512,4 +552,24 @@ TEST_F(RewardServices, SmallAccessors) {
         p->lastUnlockedStageID = StageID(g, 0);
         EXPECT_TRUE(dm->GetStageEntry().empty()) << g;
     }
+}
+
+TEST_F(RewardServices, InGameCollectionDataIsThatOfTheLastPlayedLevel) {
+    StageDataHandler* stages = StageDataHandler::Instance();
+    auto stage = std::make_shared<StageData>();
+    stage->levels.resize(2);
+    InGameCollectionSpawner shells;
+    shells.collectionItem = T::SeaShell;
+    shells.collectionCap = 4;
+    stage->levels[1].InGameCollectionData = {shells};
+    stages->stageDataLastUnlocked = stage;
+    dm->lastPlayedLevel = 1;
+    ASSERT_EQ(dm->GetInGameCollectionData().size(), 1u);
+    EXPECT_EQ(dm->GetInGameCollectionData()[0].collectionItem, T::SeaShell);
+    dm->lastPlayedLevel = 0;
+    EXPECT_TRUE(dm->GetInGameCollectionData().empty());
+    stage->levels.clear();
+    EXPECT_TRUE(dm->GetInGameCollectionData().empty());
+    stages->stageDataLastUnlocked.reset();
+    EXPECT_TRUE(dm->GetInGameCollectionData().empty());
 }

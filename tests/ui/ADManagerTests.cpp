@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "backend/AnalyticsCtr.h"
 #include "engine/app/TestDriver.h"
+#include "engine/core/Templates.h"
+#include "engine/ui/Image.h"
 #include "profile/DataManager.h"
 #include "services/ADManager.h"
 #include "tests/profile/ProfileFixture.h"
+#include "ui/HUDCurrency.h"
 #include "ui/KestruneBridgeCtr.h"
 #include "ui/ToastMessageCtr.h"
 #include "ui/UIManager.h"
@@ -113,4 +118,48 @@ TEST_F(Adverts, ARefusedDailyClaimToastReachesTheScreen) {
     dm->ClaimDailyReward(false);
     const auto texts = ToastTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Reward Already Claimed!"), texts.end());
+}
+
+// Pictures of what the reward services show (a finished gold advert's reward popup, a refused
+// daily claim's toast), portrait and landscape, written under /tmp for review; every text readable.
+TEST(AdvertScreens, RewardPopupAndRefusedClaimToast) {
+    const std::string dir = "/tmp/reward-service-shots";
+    std::filesystem::create_directories(dir);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        ui::RegisterUiTemplates();
+        eng::TestDriverOptions o;
+        o.width = w;
+        o.height = h;
+        eng::TestDriver driver(o);
+        UIManager* screens = UIManager::Instance();
+        DataManager* dm = DataManager::Instance();
+        ADManager* ads = ADManager::Instance();
+        eng::Templates::Build("Home", nullptr, [](eng::Node& root) {
+            root.SetStretch();
+            root.AddComponent<eng::Image>("Kit/BGGradient");
+        });
+        screens->HUDCurrencyShow(static_cast<int32_t>(HUDCurrency::Items::GOLD_GEMS));
+        screens->HUDCurrencyUpdate();
+        driver.Step(0.5);
+
+        ads->SetRewardedReady(true);
+        dm->GetRewardFromAdFor(T::GOLD);
+        ads->EndPendingVideo(Status::Finished);
+        driver.Step(1.5);
+        EXPECT_GE(dm->GetPlayerData()->gold, 80);
+        EXPECT_TRUE(driver.Screenshot(dir + "/advert_reward_" + size + ".png"));
+        for (const auto& l : driver.LowContrastLabels()) ADD_FAILURE() << l.path << " '" << l.text << "' " << l.ratio;
+        screens->RemoveAllScreensAndPopups();
+        driver.Step(3.5);  // the reward's toasts, if any, are gone
+
+        dm->ClaimDailyReward(false);
+        driver.Step(1.5);
+        screens->RemoveAllScreensAndPopups();
+        dm->ClaimDailyReward(false);
+        driver.Step(0.4);
+        EXPECT_TRUE(driver.Screenshot(dir + "/claimed_toast_" + size + ".png"));
+        for (const auto& l : driver.LowContrastLabels()) ADD_FAILURE() << l.path << " '" << l.text << "' " << l.ratio;
+    }
 }
