@@ -13,6 +13,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "profile/ProfileDate.h"
 #include "profile/RewardedAdProvider.h"
@@ -513,7 +514,16 @@ TEST_F(RewardServices, TimerAndBroadcastListenersAreRegisteredOnce) {
     app->Step(3.0);
     EXPECT_GE(ticks, 2);
     EXPECT_LE(ticks, 3);  // once a second, however often it was added
-    const int at = ticks;
+    // Game time: a paused game (time scale 0) does not tick.
+    eng::Time::timeScale = 0;
+    int at = ticks;
+    app->Step(2.5);
+    EXPECT_EQ(ticks, at);
+    eng::Time::timeScale = 1;
+    app->Step(1.2);  // the wait goes on where it stopped
+    EXPECT_GE(ticks, at + 1);
+    EXPECT_LE(ticks, at + 2);
+    at = ticks;
     dm->TimerSecondListenerRemove("test.tick");
     app->Step(2.0);
     EXPECT_EQ(ticks, at);
