@@ -174,6 +174,14 @@ public:
     // Daily challenge progress of the profile for one event.
     bool ChallengeDailyUpdate(Challenge::Type type, int32_t count);
 
+    // --- one-second timer and broadcast channel (adding a key again replaces its listener)
+    void TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener);
+    void TimerSecondListenerRemove(const eng::ListenerKey& key);
+    void Broadcast(const std::string& message, BroadcastSourceType bType, int32_t sourceID);
+    void BroadcastListenerAdd(const eng::ListenerKey& key,
+                              std::function<void(const std::string&, BroadcastSourceType, int32_t)> action);
+    void BroadcastListenerRemove(const eng::ListenerKey& key);
+
     // --- scenes: one load at a time; the screen manager is told of the switch; time scale 1.
     void LoadScene(const std::string& sceneName, bool isRefresh = false);
 
@@ -217,14 +225,6 @@ public:
     void GetRewardFromAdFor(Collectable::Type currency);
     void GetRewardFromAdFor(const CollectableQty& curQty);
     void GetRewardFromAd(RewardedAdProvider::AdPlayStatus result_2);
-
-    // --- one-second timer and broadcast channel (adding a key again replaces its listener)
-    void TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener);
-    void TimerSecondListenerRemove(const eng::ListenerKey& key);
-    void Broadcast(const std::string& message, BroadcastSourceType bType, int32_t sourceID);
-    void BroadcastListenerAdd(const eng::ListenerKey& key,
-                              std::function<void(const std::string&, BroadcastSourceType, int32_t)> action);
-    void BroadcastListenerRemove(const eng::ListenerKey& key);
 
     // --- small accessors
     // The stored home action; cleared to NONE when resetValue.
