@@ -1,6 +1,7 @@
 #pragma once
-// The game's entry point for adverts. This build has no advert network: ADManager answers the
-// rewarded-video requests of the reward services itself. A rewarded video is ready when
+// The game's entry point for adverts. Until the advert networks are built this stand-in has no
+// provider behind it and shows nothing: it answers the rewarded-video requests of the reward
+// services itself (no banner, interstitial or midroll yet). A rewarded video is ready when
 // SetRewardedReady(true) says so (nothing makes one ready on its own), a shown video stays pending
 // until EndPendingVideo ends it as finished, skipped or failed, and only a finished video reaches
 // the requester. It registers itself with the data service as its rewarded-advert provider.
