@@ -10,6 +10,7 @@
 #include "content/MatchScene.h"
 #include "content/SnLScene.h"
 #include "profile/DataManager.h"
+#include "services/ADManager.h"
 #include "ui/UIManager.h"
 
 namespace content {
@@ -31,6 +32,7 @@ void RegisterAll() {
         // and stores the profile; the load completion may raise badges).
         UIManager::Instance();
         DataManager::Instance();
+        ADManager::Instance();  // the advert service registers itself with the data service
     };
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 #include "profile/ProfileDate.h"
+#include "world/StageDataHandler.h"
 
 DataManager* DataManager::Instance() {
     DataManager* dm = eng::Singleton<DataManager>::Instance();
@@ -41,6 +42,7 @@ void DataManager::StartUp() {
     if (!eng::Json::PopulateFromAsset("Data/ThemeAssetRef", gameAssetData))
         LOG_WARN("DataManager: 'Data/ThemeAssetRef' did not load fully; missing avatars show no picture");
     if (KSConfig::showLog()) LOG_DEBUG("DataManager: GlobalData " << eng::Json::Dump(globalData));
+    if (StageDataHandler* stages = StageDataHandler::Instance()) stages->LoadBuiltInStage();
 
     dailyLeaderboard = LeaderboardData();
     dailyLeaderboard.AutoFill(0, 50, 49);
@@ -374,34 +376,6 @@ bool DataManager::AreItemsAvailableInInventory(const std::vector<CollectableQty>
 bool DataManager::CheckIfPlayerCanBuild() {
     ++buildingCheckCount;
     return false;
-}
-
-// ---------------------------------------------------------------- timer and broadcast
-
-void DataManager::TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener) {
-    timerSecond.Remove(key);
-    timerSecond.Add(key, std::move(listener));
-}
-
-void DataManager::TimerSecondListenerRemove(const eng::ListenerKey& key) { timerSecond.Remove(key); }
-
-void DataManager::Broadcast(const std::string& message, BroadcastSourceType bType, int32_t sourceID) {
-    broadcast.Invoke(message, bType, sourceID);
-}
-
-void DataManager::BroadcastListenerAdd(const eng::ListenerKey& key,
-                                       std::function<void(const std::string&, BroadcastSourceType, int32_t)> action) {
-    broadcast.Remove(key);
-    broadcast.Add(key, std::move(action));
-}
-
-void DataManager::BroadcastListenerRemove(const eng::ListenerKey& key) { broadcast.Remove(key); }
-
-eng::Routine DataManager::TimerSecondRoutine() {
-    for (;;) {
-        timerSecond.Invoke();
-        co_await eng::Wait(1.0);  // game time: stops while the time scale is 0
-    }
 }
 
 // ---------------------------------------------------------------- scenes

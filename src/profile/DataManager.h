@@ -17,10 +17,12 @@
 #include "profile/GlobalData.h"
 #include "profile/LeaderboardData.h"
 #include "profile/PlayerData.h"
+#include "profile/RewardedAdProvider.h"
 #include "profile/SceneController.h"
 #include "profile/ThemeAssetRef.h"
 #include "profile/UIData.h"
 #include "profile/UIManagerTypes.h"
+#include "world/InGameCollectionSpawner.h"
 #include "world/StageID.h"
 
 class DataManager : public eng::Behaviour {
@@ -181,6 +183,58 @@ public:
     void LoadScene(const std::string& sceneName, bool isRefresh = false);
 
     void OnDestroy() override;
+
+    // --- daily rewards, store and advert rewards
+    // How a message toast looks (the same numbers as the toast's MessageType).
+    enum class ToastKind : int32_t { Normal = 0, Good = 1, Warning = 2, HighAttention = 3 };
+    // A message for the player, shown by the screen manager as a toast.
+    eng::Event<const std::string&, ToastKind> messageToast;
+    // A screen the data asks to open, with its parameter (the screen manager opens it).
+    eng::Event<UIManagerTypes::Screen, int32_t> screenRequested;
+    // A rewarded video for a reward ended: finished (reward: what was granted, its count decided)
+    // or not (reward: what was asked for; nothing granted). The rewarded-ads ladder and the
+    // roulette's ad spin listen.
+    eng::Event<bool, const CollectableQty&> rewardedAdCompleted;
+    SceneController::BaseAction homeAction = SceneController::BaseAction::NONE;
+    // The advert service that shows rewarded videos (a component implementing RewardedAdProvider);
+    // null until one registers, and once it is gone.
+    eng::Ref<eng::Component> rewardedAdProvider;
+
+    void ShowMessageToast(const std::string& message, ToastKind kind) { messageToast.Invoke(message, kind); }
+    // provider: a component that implements RewardedAdProvider (null to forget the current one).
+    void SetRewardedAdProvider(eng::Component* provider) { rewardedAdProvider = eng::Ref<eng::Component>(provider); }
+    RewardedAdProvider* GetRewardedAdProvider() const { return dynamic_cast<RewardedAdProvider*>(rewardedAdProvider.Get()); }
+
+    // Daily rewards. Claims the reward of the profile's next claim position, once per local calendar
+    // day (Clock::Now); doubled when isDouble. A second claim on one day is refused with a toast.
+    void ClaimDailyReward(bool isDouble);
+    // Completion of the rewarded video of the doubled claim: only a finished video claims (doubled).
+    void DailyRewardClaimDouble(RewardedAdProvider::AdPlayStatus result_2);
+    // Store: productId is the item's index in the catalogue, as decimal text. Real-money items are
+    // not sold here (nothing changes).
+    void StoreItemPurchase(const std::string& productId);
+    // Rewarded adverts. The count a finished video grants for a kind whose count is not fixed:
+    // GOLD 80..199 (uniform), ROULETTE_TICKET the last unlocked stage's adRewardRoulette, lootboxes
+    // its adRewardLootbox, anything else 0.
+    int32_t GetAvailableRewardCountFromAds(Collectable::Type currency);
+    // Shows a rewarded video for the kind (its count decided when the video finishes) or for a fixed
+    // reward; the completion is GetRewardFromAd.
+    void GetRewardFromAdFor(Collectable::Type currency);
+    void GetRewardFromAdFor(const CollectableQty& curQty);
+    void GetRewardFromAd(RewardedAdProvider::AdPlayStatus result_2);
+
+    // --- small accessors
+    // The stored home action; cleared to NONE when resetValue.
+    SceneController::BaseAction GetHomeAction(bool resetValue);
+    void SetHomeAction(SceneController::BaseAction newHomeAction) { homeAction = newHomeAction; }
+    // The bot avatar picture at bots[botID].icon; null for an unknown bot or an icon outside the list.
+    eng::SpritePtr BotIconGet(int32_t botID) const;
+    // The stage entries of the last unlocked stage group; empty when the profile names no group of
+    // the configuration.
+    std::vector<StageEntry> GetStageEntry() const;
+    // The in-match collection spawners of level lastPlayedLevel of the last unlocked stage; empty
+    // without a stage.
+    std::vector<InGameCollectionSpawner> GetInGameCollectionData() const;
 
     // --- leaderboard and daily challenges
     // Persistent profile tag holding the local date ("yyyy-MM-dd") the daily challenge list belongs

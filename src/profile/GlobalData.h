@@ -80,6 +80,12 @@ public:
 
     static std::vector<FriendData> DefaultBots();
 
+    // The reward list and position of the daily claim number loginSequence (0 = the first claim):
+    // the initial list in order, then RW1..RW4 end to end, repeating. With no cycle at all, past the
+    // initial list: (dailyRewardInitial, 0). A negative loginSequence answers position -1. The
+    // position can lie outside its list only when that list is empty.
+    RewardsListAndIndex GetDailyRewardsList(int32_t loginSequence) const;
+
 private:
     std::function<void()> stageGroupAssetListLoadCallback;  // not serialized
 };

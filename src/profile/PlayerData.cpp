@@ -159,6 +159,16 @@ bool PlayerData::IsFirstLoginOfDay() const {
     return ProfileDate::DaysFromDateToToday(previous) > 0;
 }
 
+int32_t PlayerData::GetDailyRewardClaimID() const {
+    int64_t claimed = 0;
+    if (!ProfileDate::Parse(dtLoginBonusClaimedStr, claimed)) {
+        LOG_WARN("PlayerData: dtLoginBonusClaimedStr '" << dtLoginBonusClaimedStr
+                                                        << "' is not a date-time; the daily reward counts as not claimed today");
+        return loginBonusClaimID;
+    }
+    return ProfileDate::DaysFromDateToToday(claimed) > 0 ? loginBonusClaimID : -1;
+}
+
 float PlayerData::SecondsSinceLastCombat() const {
     return static_cast<float>(ProfileDate::NowUtcMs() - ReadInstant(dtLastCombatStr, "dtLastCombatStr")) / 1000.f;
 }

@@ -121,6 +121,10 @@ public:
     void LoadDateParams();
     void ProcessDateParams();
     bool IsFirstLoginOfDay() const;
+    // The next daily claim number (loginBonusClaimID) when the last claim was on an earlier local
+    // calendar day than today (Clock::Now), else -1: claimed today, or the claim lies ahead of a
+    // clock that was set back. A claim date that cannot be read counts as an earlier day.
+    int32_t GetDailyRewardClaimID() const;
     float SecondsSinceLastCombat() const;
 
     // The profile's share of load completion.

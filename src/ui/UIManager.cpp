@@ -66,6 +66,10 @@ void UIManager::ListenToData() {
         if (auto* badges = AttentionPointList::Instance()) badges->RegisterScreen(screen);
     });
     dm->sceneSwitching.Add({this, "UIManager.sceneSwitching"}, [this] { OnSceneSwitch(); });
+    dm->messageToast.Add({this, "UIManager.messageToast"}, [this](const std::string& message, DataManager::ToastKind kind) {
+        ShowMessageToast(message, static_cast<ToastMessageCtr::MessageType>(kind));
+    });
+    dm->screenRequested.Add({this, "UIManager.screenRequested"}, [this](Screen screen, int32_t index) { OpenScreen(screen, index); });
     DataManager::Instance();  // starts the service up when it is new
 }
 
