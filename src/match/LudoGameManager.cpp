@@ -439,6 +439,7 @@ void LudoGameManager::HandResultsOver() {
         MatchProfileBridge::UpdateResultStat(pos, seat->playerID, captured);
     }
     mainPlayerRank = rank;
+    if (!simulateMainSeat) MatchProfileBridge::CountMatchTowardsBonusGame();
     if (!simulateMainSeat) MatchProfileBridge::StoreProfile();
     GameEndAnalytics(rank);
 }

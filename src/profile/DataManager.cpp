@@ -376,11 +376,6 @@ bool DataManager::AreItemsAvailableInInventory(const std::vector<CollectableQty>
     return true;
 }
 
-bool DataManager::CheckIfPlayerCanBuild() {
-    ++buildingCheckCount;
-    return false;
-}
-
 bool DataManager::ChallengeDailyUpdate(Challenge::Type type, int32_t count) {
     if (!playerData) return false;
     return Challenge::UpdateProgress(type, count, globalData.challengeDaily, playerData->challengeProgressDaily);
