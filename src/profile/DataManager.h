@@ -195,7 +195,7 @@ public:
     void CountMatchTowardsBonusGame();
     // The roulette's wheel: the last unlocked stage's prizes in wheel order (empty without a stage).
     // A stored next prize outside the wheel is drawn again, so the wheel always stops on a prize.
-    const std::vector<CollectableQty>& GetRouletteRewardsList();
+    std::vector<CollectableQty> GetRouletteRewardsList();
     // Pays the stored next prize (rouletteRewardIndexID) for one roulette ticket, draws the next
     // prize and answers the tickets left; -1 (nothing paid) without a ticket or a prize.
     int32_t RouletteRewardClaim();

@@ -42,10 +42,9 @@ void DataManager::CountMatchTowardsBonusGame() {
     if (playerData && playerData->matchesToBonusGame > 0) --playerData->matchesToBonusGame;
 }
 
-const std::vector<CollectableQty>& DataManager::GetRouletteRewardsList() {
-    static const std::vector<CollectableQty> kNoPrizes;
+std::vector<CollectableQty> DataManager::GetRouletteRewardsList() {
     const StageData* stage = LastUnlockedStage();
-    if (!stage) return kNoPrizes;
+    if (!stage) return {};
     const std::vector<CollectableQty>& list = stage->rouletteRewardsList;
     if (playerData && !list.empty() &&
         (playerData->rouletteRewardIndexID < 0 || playerData->rouletteRewardIndexID >= static_cast<int32_t>(list.size()))) {

@@ -70,3 +70,20 @@ TEST_F(BonusCountdown, ASimulatedMatchDoesNotCount) {
     Finish(true);
     EXPECT_EQ(Profile().matchesToBonusGame, 2);
 }
+
+// Leaving once the player has finished ends the match as game over does, so it counts.
+TEST_F(BonusCountdown, LeavingAfterFinishingCounts) {
+    MatchSetup s;
+    s.players = 3;
+    s.participants = {{PlayerControl::AI, 0}, {PlayerControl::AI, 1}};
+    StartMatch(s);
+    Freeze();
+    Profile().matchesToBonusGame = 2;
+    AllHome(LudoColor::Red);
+    gm->PlayerCompletedGame(Seat(LudoColor::Red));
+    ASSERT_NE(gm->gameState, GameState::GAME_OVER);  // two bots play on
+    EXPECT_EQ(Profile().matchesToBonusGame, 2);
+    gm->EndMatchOnLeave();
+    ASSERT_EQ(gm->gameState, GameState::GAME_OVER);
+    EXPECT_EQ(Profile().matchesToBonusGame, 1);
+}
