@@ -440,6 +440,7 @@ void LudoGameManager::HandResultsOver() {
     }
     mainPlayerRank = rank;
     if (rank == 0 && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::PLAY_WIN_COUNT, 1);
+    if (!simulateMainSeat) MatchProfileBridge::CountMatchTowardsBonusGame();
     if (!simulateMainSeat) MatchProfileBridge::StoreProfile();
     GameEndAnalytics(rank);
 }

@@ -143,3 +143,7 @@ void MatchProfileBridge::LoadScene(const std::string& sceneName) {
     if (DataManager* dm = Service()) dm->LoadScene(sceneName, false);
     else eng::SceneManager::LoadScene(sceneName);
 }
+
+void MatchProfileBridge::CountMatchTowardsBonusGame() {
+    if (DataManager* dm = Service()) dm->CountMatchTowardsBonusGame();
+}

@@ -64,4 +64,10 @@ public:
     static void LogOnSelfServer(const std::string& eventName, const std::string& param1, const std::string& param2);
     // Scene changes go through the data service's loader.
     static void LoadScene(const std::string& sceneName);
+
+    // --- bonus game
+    // A finished match (won or lost) brings the bonus game one match closer. Called at the
+    // game-over hand-over, before the profile is stored and before the result popup asks for the
+    // bonus game; a match left early does not count.
+    static void CountMatchTowardsBonusGame();
 };

@@ -373,11 +373,6 @@ bool DataManager::AreItemsAvailableInInventory(const std::vector<CollectableQty>
     return true;
 }
 
-bool DataManager::CheckIfPlayerCanBuild() {
-    ++buildingCheckCount;
-    return false;
-}
-
 // ---------------------------------------------------------------- scenes
 
 void DataManager::LoadScene(const std::string& sceneName, bool /*isRefresh*/) {

@@ -7,14 +7,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "profile/CharacterDetail.h"
 #include "profile/Collectable.h"
 #include "profile/GlobalData.h"
+#include "profile/HomeOptions.h"
 #include "profile/LeaderboardData.h"
 #include "profile/PlayerData.h"
 #include "profile/RewardedAdProvider.h"
@@ -166,10 +169,6 @@ public:
     std::vector<CollectableQty> OnGameWin(int32_t star);
     void OnGameLose();
     bool AreItemsAvailableInInventory(const std::vector<CollectableQty>& reqItems) const;
-    // Building hint: raises the building screen's badge when a building is affordable. Stage data
-    // arrives with the stage service; until then nothing is affordable.
-    bool CheckIfPlayerCanBuild();
-    int buildingCheckCount = 0;  // diagnostics
 
     // --- one-second timer and broadcast channel (adding a key again replaces its listener)
     void TimerSecondListenerAdd(const eng::ListenerKey& key, std::function<void()> listener);
@@ -257,6 +256,44 @@ public:
     bool ChallengeDailyRewardWaiting() const;
     // The local date the daily challenge list belongs to ("yyyy-MM-dd"; empty before loading).
     const std::string& ChallengeDay() const { return challengeDay; }
+
+    // --- bonus games, lootboxes and the island
+    // The bonus game after a won match: NONE while matches remain before it (matchesToBonusGame),
+    // else the forced kind (bonusGameType), else a draw: the card pick 49 times in 100, otherwise
+    // the roulette, with one roulette ticket added first so it can be played.
+    UIManagerTypes::Screen GetBonusGameStatus();
+    // A finished match (won or lost) brings the bonus game one match closer, never below 0. The
+    // match calls it at its game-over hand-over (not for a match left early), which stores the
+    // profile afterwards.
+    void CountMatchTowardsBonusGame();
+    // The roulette's wheel: the last unlocked stage's prizes in wheel order (empty without a stage).
+    // A stored next prize outside the wheel is drawn again, so the wheel always stops on a prize.
+    std::vector<CollectableQty> GetRouletteRewardsList();
+    // Pays the stored next prize (rouletteRewardIndexID) for one roulette ticket, draws the next
+    // prize and answers the tickets left; -1 (nothing paid) without a ticket or a prize.
+    int32_t RouletteRewardClaim();
+    // A reward set of the card pick, chosen uniformly; empty when the configuration has none.
+    RewardsListAndIndex MGCardSelectorRewardsGetList();
+    // Grants the card pick's rewards and starts the count to the next bonus game again.
+    void MGCardSelectorRewardsCollect(const std::vector<CollectableQty>& rewards);
+    // Opens one lootbox of that kind and grants a set of its size's reward sets (never the last set
+    // of two or more); answers the lootboxes of that kind left, -1 when none was opened.
+    int32_t LootboxOpened(Collectable::Type lootboxType);
+    // Building hint: true, and the building screen's badge raised, when some building of the last
+    // unlocked stage is affordable.
+    bool CheckIfPlayerCanBuild();
+    int buildingCheckCount = 0;  // diagnostics
+    // What the next upgrade of a character at this level costs, in the character's upgrade currency;
+    // count -1 at its last level (no further upgrade).
+    CollectableQty GetPlayerCharacterUpgradeLevelCost(const CharacterDetail& character, int32_t level) const;
+    // The island combat's result: a win clears the stage's enemy and grants its clearance reward
+    // (answered); a loss grants nothing (no answer). Both record the combat's time.
+    std::optional<std::vector<CollectableQty>> StageCombatResult(bool didPlayerWin);
+    // The home's set of buttons the last island combat asked for; the home controller shows it.
+    HomeOptions::InterfaceType homeInterfaceType = HomeOptions::InterfaceType::Normal;
+    // Folds the last match's statistics into the profile's lifetime counters and grants the items
+    // collected during it.
+    void AddGameStatsToPlayerData();
 
 private:
     void ChallengeDailyRenew(const std::string& day);
