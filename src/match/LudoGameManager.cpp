@@ -171,9 +171,11 @@ void LudoGameManager::InitializeGame() {
         MatchProfileBridge::LogOnSelfServer(bot ? "LUDO_BOT_START" : "LUDO_HUMAN_START", "pCount:" + std::to_string(playerCount),
                                             "pClr:" + ToString(mainPlayerColor));
     }
-    MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [] {
-        if (CtrGame* g = CtrGame::Instance()) g->ShowMidScreenToast("Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
-    });
+    // The tutorial's dialog says what to do instead (the hint would cover the token it moves out).
+    if (tutorialStep == 0)
+        MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [] {
+            if (CtrGame* g = CtrGame::Instance()) g->ShowMidScreenToast("Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
+        });
 }
 
 void LudoGameManager::Update() {

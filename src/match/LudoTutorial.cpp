@@ -30,6 +30,9 @@ MiniDialog* Dialog() {
 void Log(const char* step) { MatchProfileBridge::LogOnSelfServer(LudoTutorial::logEvent, step, ""); }
 
 constexpr const char* kPointerKey = "tutorialPointer";
+// Reference pixels between the screen's top edge and the dialog's box: room for the speaker's
+// picture, which stands out above the box.
+constexpr float kBoxTopGap = 90;
 
 void SetFtueStep(int step) {
     if (DataManager* dm = DataManager::Instance()) dm->ftueStep = step;
@@ -47,10 +50,12 @@ void LudoTutorial::Start() {
     if (gm.pauseButton) gm.pauseButton->SetActive(false);
     gm.tutorialStep = 1;
     gm.startPlayerIndex = 0;
-    // The opponents of the first match are bots 1 to 3 (a record that seats nobody seats a bot).
+    // The opponents of the first match are bots 1 to 3 (a record that seats nobody seats a bot);
+    // an index beyond a shorter bot list wraps round to its start.
+    const int bots = MatchProfileBridge::BotCount();
     for (int i = 0; i < 3; ++i) {
         MatchParticipant rec = MatchProfileBridge::GetParticipant(i);
-        rec.id = i + 1;
+        rec.id = bots > 0 && i + 1 >= bots ? (i + 1) % bots : i + 1;
         if (rec.control == PlayerControl::None) rec.control = PlayerControl::AI;
         MatchProfileBridge::SetParticipant(i, rec);
     }
@@ -154,6 +159,7 @@ void LudoTutorial::Exit(bool didSkip) {
         d->Reset();
         d->SetVisible(false);
     }
+    PlaceDialogAtTop(false);
     if (UIManager::Exists()) UIManager::Instance()->SetBackKeyEnabled(true);
 }
 
@@ -162,8 +168,26 @@ eng::Node* LudoTutorial::PointerTarget() const { return pointed; }
 void LudoTutorial::ShowText(const std::string& text) {
     MiniDialog* d = Dialog();
     if (!d) return;
+    PlaceDialogAtTop(true);
     d->SetText(text, 0);
     d->SetBGState(false, false);
+}
+
+void LudoTutorial::PlaceDialogAtTop(bool top) {
+    MiniDialog* d = Dialog();
+    eng::Node* box = d ? d->GetNode()->Find("Box") : nullptr;
+    if (!box || top == boxMoved) return;
+    if (top) {
+        boxHome = {box->AnchorMin(), box->AnchorMax(), box->Pivot(), box->AnchoredPosition()};
+        box->SetAnchors({0.5f, 1}, {0.5f, 1});
+        box->SetPivot({0.5f, 1});
+        box->SetAnchoredPosition({0, -kBoxTopGap});
+    } else {
+        box->SetAnchors(boxHome.anchorMin, boxHome.anchorMax);
+        box->SetPivot(boxHome.pivot);
+        box->SetAnchoredPosition(boxHome.position);
+    }
+    boxMoved = top;
 }
 
 void LudoTutorial::PointAt(eng::Node* target, std::function<void()> onTouch) {

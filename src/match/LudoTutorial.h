@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Types.h"
+
 namespace eng { class Node; }
 class LudoGameManager;
 class LudoToken;
@@ -64,7 +66,13 @@ private:
     void PointAtFirstToken();
     void HidePointer();
     void ShowHomeIndicator();
+    // What the pointer shows lies in the lower half of the screen (the player's panel and
+    // tokens): the dialog's box moves to the top edge for the tutorial and back when it ends.
+    void PlaceDialogAtTop(bool top);
 
     LudoGameManager& gm;
     eng::Node* pointed = nullptr;  // a node of the match scene (dies with the manager)
+    struct BoxPlace { eng::Vec2 anchorMin, anchorMax, pivot, position; };
+    bool boxMoved = false;
+    BoxPlace boxHome{};            // where the UI kit keeps the dialog's box
 };
