@@ -109,14 +109,14 @@ protected:
         SCOPED_TRACE(where);
         int dialogLabels = 0;
         for (const auto& l : driver->LabelContrasts()) {
-            if (l.path.find("MiniDialog") == std::string::npos) continue;
+            if (l.path.find("MiniDialog") == std::string::npos && l.path.find("HomeIndicator") == std::string::npos) continue;
             ++dialogLabels;
             EXPECT_GE(l.ratio, 4.5) << l.path << " '" << l.text << "'";
         }
         EXPECT_GT(dialogLabels, 0);
         eng::Node* box = Dialog()->GetNode()->Find("Box");
         ASSERT_NE(box, nullptr);
-        ASSERT_NE(PointerTarget(), nullptr);
+        if (!PointerTarget()) return;
         const eng::Rect b = box->LocalRect(), t = PointerTarget()->LocalRect();
         const eng::Vec2 b0 = box->LocalToWorld().Apply({b.x, b.y}), b1 = box->LocalToWorld().Apply({b.x + b.w, b.y + b.h});
         const eng::Vec2 t0 = PointerTarget()->LocalToWorld().Apply({t.x, t.y});
@@ -327,9 +327,9 @@ TEST_F(Tutorial, TheFixtureProfilePlaysAPlainMatch) {
     EXPECT_TRUE(FtueLog().empty());
 }
 
-// The texts of steps 1 and 3 read against what is behind them, upright and sideways; with
+// The texts of steps 1, 3 and 4 (with the home marker) read against what is behind them, upright and sideways; with
 // LUDO_SHOT_DIR set the pictures are written there for review.
-TEST_F(Tutorial, StepOneAndThreeReadInBothOrientations) {
+TEST_F(Tutorial, StepTextsReadInBothOrientations) {
     const char* dir = std::getenv("LUDO_SHOT_DIR");
     for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
         std::filesystem::remove_all(folder.path);
@@ -355,6 +355,13 @@ TEST_F(Tutorial, StepOneAndThreeReadInBothOrientations) {
         driver->Step(0.3);
         if (dir) { EXPECT_TRUE(driver->Screenshot(std::string(dir) + "/tutorial-step3-" + size + ".png")); }
         ExpectDialogLegible(size + " step 3");
+        ASSERT_NE(PointerTarget(), nullptr);
+        TapDice();
+        TapFirstToken();
+        ASSERT_EQ(Gm()->tutorialStep, 4);
+        driver->Step(0.3);
+        if (dir) { EXPECT_TRUE(driver->Screenshot(std::string(dir) + "/tutorial-step4-" + size + ".png")); }
+        ExpectDialogLegible(size + " step 4");
     }
 }
 
