@@ -295,6 +295,19 @@ TEST_F(Tutorial, TimeOutGivesTheTurnBackWithTheSameRoll) {
     }
 }
 
+// Another seat's token coming to rest (a bot's move, a token sent back) does not lead the steps on.
+TEST_F(Tutorial, OnlyThePlayersOwnMovesLeadOn) {
+    ASSERT_EQ(Launch(), "3_PlayLudo");
+    ToStep(2);
+    ASSERT_EQ(Gm()->tutorialStep, 2);
+    LudoPlayer* bot = Gm()->GetPlayerAt(2);
+    ASSERT_FALSE(bot->tokens.empty());
+    Gm()->TokenMovementDone(bot->tokens.front());
+    EXPECT_EQ(Gm()->tutorialStep, 2);
+    EXPECT_EQ(Text(), "You've got a Six! That allows you to take a Token out of Prison! Tap on this token to move it out!");
+    EXPECT_EQ(FtueLog(), (std::vector<std::string>{"3a_LudoStart", "3b_DiceRoll1"}));
+}
+
 TEST_F(Tutorial, SkipLeavesForHomeAndItDoesNotRunAgain) {
     ASSERT_EQ(Launch(), "3_PlayLudo");
     driver->Step(Tut::pointerDelay + 0.1);
