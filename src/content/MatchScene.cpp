@@ -26,6 +26,7 @@
 #include "match/MatchTemplates.h"
 #include "match/MatchWidgets.h"
 #include "match/UICtr.h"
+#include "profile/PlayerData.h"
 #include "ui/Palette.h"
 #include "ui/ToastMessageCtr.h"
 
@@ -304,6 +305,13 @@ void RegisterInterimHomeScene() {
             CtrHome::gameMode = GameMode::SnL;
             MatchProfileBridge::LoadScene(KSConfig::scene_playSnL);
         };
+
+        // Back from the first-match tutorial (finished or skipped): it does not run again.
+        if (PlayerData* p = MatchProfileBridge::Profile())
+            if (MatchProfileBridge::FtueStep() == 1 && !p->HasPersistentTag(KSConfig::TAG_FTUE_CONTROLS)) {
+                p->tagsPersistent.push_back(KSConfig::TAG_FTUE_CONTROLS);
+                MatchProfileBridge::StoreProfile();
+            }
     });
 }
 

@@ -74,8 +74,11 @@ void LudoGameManager::CreationSetup() {
     }
     playerSequence[0] = mainPlayerColor;
     if (LudoPlayer* main = GetPlayer(mainPlayerColor)) main->pControl = PlayerControl::Touch;
-    // No tutorial for now: every profile takes the plain branch.
-    if (homeIndicator) {
+    // A new player's first Ludo match is the tutorial.
+    if (gameMode == GameMode::Ludo && !simulateMainSeat && LudoTutorial::IsDue()) {
+        tutorial = std::make_unique<LudoTutorial>(*this);
+        tutorial->Start();
+    } else if (homeIndicator) {
         eng::Destroy(homeIndicator);
         homeIndicator = nullptr;
     }
@@ -168,9 +171,11 @@ void LudoGameManager::InitializeGame() {
         MatchProfileBridge::LogOnSelfServer(bot ? "LUDO_BOT_START" : "LUDO_HUMAN_START", "pCount:" + std::to_string(playerCount),
                                             "pClr:" + ToString(mainPlayerColor));
     }
-    MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [] {
-        if (CtrGame* g = CtrGame::Instance()) g->ShowMidScreenToast("Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
-    });
+    // The tutorial's dialog says what to do instead (the hint would cover the token it moves out).
+    if (tutorialStep == 0)
+        MatchTimers::Schedule(messageDelay, eng::Ref<eng::Object>(this), [] {
+            if (CtrGame* g = CtrGame::Instance()) g->ShowMidScreenToast("Tap screen to Roll Dice!\nGet a 6 on Dice to Start!");
+        });
 }
 
 void LudoGameManager::Update() {
@@ -272,6 +277,7 @@ int LudoGameManager::RollDiceStop() {
         diceRollTurn = 0;
     }
     const bool local = seat && seat->pControl == PlayerControl::Touch;
+    if (tutorial && local) diceValue = tutorial->OnDiceValue(diceValue);
     if (diceValue == 6) {
         canRollDiceAgain = true;
         Sound()->SfxDiceNumSix(local);
@@ -284,6 +290,7 @@ int LudoGameManager::RollDiceStop() {
         EndTurn(true);
     }
     else if (local && diceValue != 6) Sound()->SfxTokenReadyToMove();
+    if (tutorial && local) tutorial->AfterDiceValue();
     return diceValue;
 }
 
@@ -304,6 +311,7 @@ void LudoGameManager::TurnSkipped() {
         curPlayer->OnTurnTimeUp();
         if (curPlayer->playerUI) curPlayer->playerUI->OnTurnTimeUp();
     }
+    if (tutorial && curPlayer && curPlayer->pControl == PlayerControl::Touch) tutorial->OnTurnSkipped();
     EndTurn(false);
 }
 
@@ -327,6 +335,7 @@ void LudoGameManager::TokenMovementDone(LudoToken* token) {
                 if (HUDGameCtr* hud = HUDGameCtr::Instance()) hud->ShowUIFX({0, 0}, false, 1);
         }
     }
+    if (tutorial) tutorial->OnMovementDone(token);
 }
 
 void LudoGameManager::TokenCaptured(LudoToken* killer, LudoToken* victim, int count) {
@@ -477,7 +486,8 @@ void LudoGameManager::QuitGame() {
 }
 
 void LudoGameManager::ExitFTUEToMainMenu(bool didSkip) {
-    if (didSkip) MatchProfileBridge::LogOnSelfServer("FTUE", "3z_Skip", "");
+    if (tutorial) tutorial->Exit(didSkip);
+    else if (didSkip) MatchProfileBridge::LogOnSelfServer(LudoTutorial::logEvent, "3z_Skip", "");
     QuitGame();
 }
 

@@ -4,9 +4,11 @@
 // each turn by a timer, ranks finishing seats and hands the results over. One per match scene.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "match/LudoTutorial.h"
 #include "profile/MatchEnums.h"
 #include "profile/MatchOptions.h"
 
@@ -103,6 +105,9 @@ public:
     // at once instead of after the game-over delay.
     void EndMatchOnLeave();
 
+    // The first-match tutorial while it runs (null in every other match).
+    LudoTutorial* Tutorial() const { return tutorial.get(); }
+
     // Seats that were activated for this match (the ranking counts these).
     int ActivatedSeatCount() const { return activatedSeats; }
 
@@ -118,6 +123,7 @@ protected:
     void HandResultsOver();
 
 private:
+    std::unique_ptr<LudoTutorial> tutorial;
     int activatedSeats = 0;
     uint64_t rollStopTimer = 0;
     bool resultAtOnce = false;   // the game-over result popup skips its delay

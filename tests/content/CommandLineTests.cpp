@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "FlowFixture.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
 
@@ -133,6 +134,7 @@ bool FolderLocked(const std::filesystem::path& folder) {
 }
 
 TEST_F(CommandLine, ASecondGameOnTheSameFolderExitsWhileTheFirstPlaysOn) {
+    ASSERT_TRUE(flow::WriteFixtureProfile(dir.string()));
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(devNull, 0);
     const pid_t first = StartLudo({"--headless", "--after", "100000", "--data-dir", dir.string()}, devNull);
@@ -216,6 +218,7 @@ TEST_F(CommandLine, KilledAtAnyMomentAGameNeverLosesARecordedResult) {
     // random moment, often before its result, sometimes while it writes it.
     std::mt19937 rng(20261225);
     std::uniform_int_distribution<int> delayMs(0, 1500);
+    ASSERT_TRUE(flow::WriteFixtureProfile(dir.string()));
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(devNull, 0);
     long before = 0;

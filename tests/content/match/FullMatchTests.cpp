@@ -261,6 +261,7 @@ TEST_F(FullMatchTest, InterimHomeButtonStartsAFourSeatBotMatch) {
     driver = std::make_unique<eng::TestDriver>(o);
     content::RegisterMatchScene();
     content::RegisterInterimHomeScene();
+    flow::UseFixtureProfile();
     driver->LoadScene("2_Home");
     ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
     ASSERT_TRUE(driver->Tap("PlayButton"));

@@ -207,6 +207,7 @@ TEST_F(FlowTest, BotStrengthFollowsRecentWinsWithAFloor) {
         o.memoryStore = true;
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
+        flow::UseFixtureProfile();
         LudoGameManager::playerCount = 4;
         Profile().winSequence = c.seq;
         content::WriteFourSeatBotSetup();

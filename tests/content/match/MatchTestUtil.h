@@ -24,6 +24,7 @@
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
 #include "backend/AnalyticsCtr.h"
+#include "../FlowFixture.h"
 
 struct MatchSetup {
     int players = 4;
@@ -57,6 +58,7 @@ protected:
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
         content::RegisterInterimHomeScene();
+        flow::UseFixtureProfile();
         LudoGameManager::playerCount = s.players;
         LudoGameManager::mainPlayerColor = s.mainColor;
         LudoGameManager::simulateMainSeat = s.simulate;
