@@ -39,6 +39,7 @@ void LudoToken::Setup(LudoColor mColor, LudoCell* holdingCell, LudoPlayer* mPlay
     else LOG_ERROR("Token " << ToString(mColor) << " " << index << ": no prison cell to wait on");
     SetNumberText("");
     if (image) image->SetColor(LudoThemeManager::TokenTint(color));
+    ShowShapeMark(LudoThemeManager::TokenShapeMarks());
     if (selectorImg)
         if (auto* img = selectorImg->GetComponent<eng::Image>()) {
             const bool local = mPlayer && mPlayer->pControl == PlayerControl::Touch;
@@ -287,6 +288,10 @@ void LudoToken::ShowAt(eng::Vec2 position, float scale) {
 
 void LudoToken::Hide() {
     if (rTrans) rTrans->SetActive(false);
+}
+
+void LudoToken::ShowShapeMark(bool on) {
+    if (shapeMark) shapeMark->GetNode()->SetActive(on);
 }
 
 void LudoToken::SetNumberText(const std::string& text) {

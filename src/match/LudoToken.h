@@ -26,6 +26,7 @@ public:
     LudoCell* currentCell = nullptr;  // where it rests; while moving, the cell it left
     LudoColor color = LudoColor::Red;
     eng::Image* image = nullptr;
+    eng::Image* shapeMark = nullptr;  // the seat's shape on the pawn's head (colour-blind help)
     eng::Label* numberText = nullptr;
     eng::Node* rTrans = nullptr;
     eng::Node* jumperTrans = nullptr;
@@ -64,6 +65,7 @@ public:
     void ShowAt(eng::Vec2 position, float scale);
     void Hide();
     void SetNumberText(const std::string& text);
+    void ShowShapeMark(bool on);
     bool IsMoving() const { return moving; }
     bool HighlightShown() const;
 

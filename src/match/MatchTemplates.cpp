@@ -1,6 +1,7 @@
 #include "match/MatchTemplates.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,7 +24,16 @@ namespace {
 using namespace Palette;
 const Color kNavy = Color::Hex(0x1B2340);
 
-void BuildToken(Node& root, const std::string& pawnSprite) {
+// The pawn pictures of the registered token templates.
+std::unordered_map<std::string, std::string>& TokenPictures() {
+    static std::unordered_map<std::string, std::string> pictures;
+    return pictures;
+}
+
+constexpr float kPawnPictureHeight = 150;  // reference pixels of the token pictures (120 x 150)
+constexpr float kShapeMarkSize = 14;
+
+void BuildToken(Node& root, const std::string& pawnSprite, LudoColor color, float headY) {
     root.SetSizeDelta({kTokenSize, kTokenSize});
     auto* token = root.AddComponent<LudoToken>();
     token->rTrans = &root;
@@ -44,11 +54,33 @@ void BuildToken(Node& root, const std::string& pawnSprite) {
     auto* pawnImg = pawn->AddComponent<Image>(pawnSprite);
     pawnImg->raycastTarget = false;
     token->image = pawnImg;
+    // The seat's shape on the head, so colours that look alike still tell apart.
+    const float markY = (0.5f - headY / kPawnPictureHeight) * kTokenSize;
+    Node* mark = MakeSprite(pawn, "ShapeMark", ShapeMarkPicture(color), {kShapeMarkSize, kShapeMarkSize}, {0, markY});
+    if (auto* markImg = mark->GetComponent<Image>()) {
+        markImg->raycastTarget = false;
+        token->shapeMark = markImg;
+    }
     Label* number = MakeText(jumper, "Number", "", 30, {kTokenSize, kTokenSize}, {0, 2}, true);
     number->outlineColor = kNavy;
     number->outlineWidth = 3;
     token->numberText = number;
 }
+
+// The token sets of the store: template "LudoToken" + set + colour draws picture prefix + colour.
+// The head's centre (in the 120 x 150 picture) places the shape mark.
+struct TokenSet {
+    const char* name;
+    const char* picturePrefix;
+    float headY;
+};
+constexpr TokenSet kTokenSets[] = {
+    {"", "Tokens/Pawn", 46},           // classic pawn
+    {"Glossy", "Tokens/Glossy", 50},   // glossy dome
+    {"Crystal", "Tokens/Crystal", 46}, // faceted crystal
+    {"Royal", "Tokens/Royal", 56},     // crowned royal piece
+    {"Star", "Tokens/Star", 44},       // star piece
+};
 
 // One celebration burst: confetti and sparkles thrown out of one point.
 void BuildCelebrationBurst(Node& root) {
@@ -116,6 +148,25 @@ void BuildSelector(Node& root) {
     MakeSprite(bubble, "Pawn", "Tokens/PawnRed", {40, 50}, {0, 6});
 }
 
+void RegisterTokenTemplate(const std::string& name, const std::string& picture, LudoColor color, float headY) {
+    TokenPictures()[name] = picture;
+    Templates::Register(name, [picture, color, headY](Node& root) { BuildToken(root, picture, color, headY); });
+}
+
+std::string TokenTemplatePicture(const std::string& templateName) {
+    auto it = TokenPictures().find(templateName);
+    return it == TokenPictures().end() ? std::string() : it->second;
+}
+
+std::string ShapeMarkPicture(LudoColor color) {
+    switch (color) {
+        case LudoColor::Green: return "Tokens/MarkSquare";
+        case LudoColor::Blue: return "Tokens/MarkTriangle";
+        case LudoColor::Yellow: return "Tokens/MarkDiamond";
+        default: return "Tokens/MarkCircle";
+    }
+}
+
 void RegisterMatchTemplates() {
     Templates::Register("LudoCell", [](Node& root) {
         // The coloured face sits inside the cell's rectangle so the grid lines show between cells.
@@ -124,9 +175,10 @@ void RegisterMatchTemplates() {
         face->AddComponent<Image>()->raycastTarget = false;
         root.AddComponent<LudoCell>()->rTrans = &root;
     });
-    for (const char* colour : {"Red", "Green", "Blue", "Yellow"})
-        Templates::Register(std::string("LudoToken") + colour,
-                            [sprite = std::string("Tokens/Pawn") + colour](Node& root) { BuildToken(root, sprite); });
+    for (const TokenSet& set : kTokenSets)
+        for (LudoColor c : {LudoColor::Red, LudoColor::Green, LudoColor::Blue, LudoColor::Yellow})
+            RegisterTokenTemplate(std::string("LudoToken") + set.name + ToString(c), set.picturePrefix + ToString(c), c,
+                                  set.headY);
     Templates::Register("LudoCellSelector", [](Node& root) { BuildSelector(root); });
     Templates::Register("LudoCelebrationBurst", [](Node& root) { BuildCelebrationBurst(root); });
     Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });
