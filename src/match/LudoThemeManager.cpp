@@ -49,6 +49,8 @@ std::string MissingPicture(const LudoTokenTheme& t) {
         const std::string picture = match::TokenTemplatePicture(templ);
         if (picture.empty()) return "of the token template " + templ;
         if (!LudoThemeManager::PictureExists(picture)) return picture;
+        const std::string marked = match::MarkedTokenPicture(picture, c);
+        if (!LudoThemeManager::PictureExists(marked)) return marked;
     }
     return {};
 }

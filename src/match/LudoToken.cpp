@@ -291,7 +291,12 @@ void LudoToken::Hide() {
 }
 
 void LudoToken::ShowShapeMark(bool on) {
-    if (shapeMark) shapeMark->GetNode()->SetActive(on);
+    const std::string& picture = on ? markedPicture : plainPicture;
+    if (image && !picture.empty()) image->SetSprite(picture);
+}
+
+bool LudoToken::ShapeMarkShown() const {
+    return image && image->GetSprite() && !markedPicture.empty() && image->GetSprite()->name == markedPicture;
 }
 
 void LudoToken::SetNumberText(const std::string& text) {

@@ -30,10 +30,7 @@ std::unordered_map<std::string, std::string>& TokenPictures() {
     return pictures;
 }
 
-constexpr float kPawnPictureHeight = 150;  // reference pixels of the token pictures (120 x 150)
-constexpr float kShapeMarkSize = 14;
-
-void BuildToken(Node& root, const std::string& pawnSprite, LudoColor color, float headY) {
+void BuildToken(Node& root, const std::string& pawnSprite, LudoColor color) {
     root.SetSizeDelta({kTokenSize, kTokenSize});
     auto* token = root.AddComponent<LudoToken>();
     token->rTrans = &root;
@@ -54,13 +51,10 @@ void BuildToken(Node& root, const std::string& pawnSprite, LudoColor color, floa
     auto* pawnImg = pawn->AddComponent<Image>(pawnSprite);
     pawnImg->raycastTarget = false;
     token->image = pawnImg;
-    // The seat's shape on the head, so colours that look alike still tell apart.
-    const float markY = (0.5f - headY / kPawnPictureHeight) * kTokenSize;
-    Node* mark = MakeSprite(pawn, "ShapeMark", ShapeMarkPicture(color), {kShapeMarkSize, kShapeMarkSize}, {0, markY});
-    if (auto* markImg = mark->GetComponent<Image>()) {
-        markImg->raycastTarget = false;
-        token->shapeMark = markImg;
-    }
+    // The same pawn with the seat's shape on its head, so colours that look alike still tell apart
+    // (one picture per pawn either way: a hopping token costs one picture).
+    token->plainPicture = pawnSprite;
+    token->markedPicture = MarkedTokenPicture(pawnSprite, color);
     Label* number = MakeText(jumper, "Number", "", 30, {kTokenSize, kTokenSize}, {0, 2}, true);
     number->outlineColor = kNavy;
     number->outlineWidth = 3;
@@ -68,18 +62,16 @@ void BuildToken(Node& root, const std::string& pawnSprite, LudoColor color, floa
 }
 
 // The token sets of the store: template "LudoToken" + set + colour draws picture prefix + colour.
-// The head's centre (in the 120 x 150 picture) places the shape mark.
 struct TokenSet {
     const char* name;
     const char* picturePrefix;
-    float headY;
 };
 constexpr TokenSet kTokenSets[] = {
-    {"", "Tokens/Pawn", 46},           // classic pawn
-    {"Glossy", "Tokens/Glossy", 50},   // glossy dome
-    {"Crystal", "Tokens/Crystal", 46}, // faceted crystal
-    {"Royal", "Tokens/Royal", 56},     // crowned royal piece
-    {"Star", "Tokens/Star", 44},       // star piece
+    {"", "Tokens/Pawn"},           // classic pawn
+    {"Glossy", "Tokens/Glossy"},   // glossy dome
+    {"Crystal", "Tokens/Crystal"}, // faceted crystal
+    {"Royal", "Tokens/Royal"},     // crowned royal piece
+    {"Star", "Tokens/Star"},       // star piece
 };
 
 // One celebration burst: confetti and sparkles thrown out of one point.
@@ -148,9 +140,9 @@ void BuildSelector(Node& root) {
     MakeSprite(bubble, "Pawn", "Tokens/PawnRed", {40, 50}, {0, 6});
 }
 
-void RegisterTokenTemplate(const std::string& name, const std::string& picture, LudoColor color, float headY) {
+void RegisterTokenTemplate(const std::string& name, const std::string& picture, LudoColor color) {
     TokenPictures()[name] = picture;
-    Templates::Register(name, [picture, color, headY](Node& root) { BuildToken(root, picture, color, headY); });
+    Templates::Register(name, [picture, color](Node& root) { BuildToken(root, picture, color); });
 }
 
 std::string TokenTemplatePicture(const std::string& templateName) {
@@ -158,14 +150,16 @@ std::string TokenTemplatePicture(const std::string& templateName) {
     return it == TokenPictures().end() ? std::string() : it->second;
 }
 
-std::string ShapeMarkPicture(LudoColor color) {
+std::string ShapeMarkName(LudoColor color) {
     switch (color) {
-        case LudoColor::Green: return "Tokens/MarkSquare";
-        case LudoColor::Blue: return "Tokens/MarkTriangle";
-        case LudoColor::Yellow: return "Tokens/MarkDiamond";
-        default: return "Tokens/MarkCircle";
+        case LudoColor::Green: return "Square";
+        case LudoColor::Blue: return "Triangle";
+        case LudoColor::Yellow: return "Diamond";
+        default: return "Circle";
     }
 }
+
+std::string MarkedTokenPicture(const std::string& picture, LudoColor color) { return picture + ShapeMarkName(color); }
 
 void RegisterMatchTemplates() {
     Templates::Register("LudoCell", [](Node& root) {
@@ -177,8 +171,7 @@ void RegisterMatchTemplates() {
     });
     for (const TokenSet& set : kTokenSets)
         for (LudoColor c : {LudoColor::Red, LudoColor::Green, LudoColor::Blue, LudoColor::Yellow})
-            RegisterTokenTemplate(std::string("LudoToken") + set.name + ToString(c), set.picturePrefix + ToString(c), c,
-                                  set.headY);
+            RegisterTokenTemplate(std::string("LudoToken") + set.name + ToString(c), set.picturePrefix + ToString(c), c);
     Templates::Register("LudoCellSelector", [](Node& root) { BuildSelector(root); });
     Templates::Register("LudoCelebrationBurst", [](Node& root) { BuildCelebrationBurst(root); });
     Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });

@@ -14,12 +14,15 @@ void BuildSelector(eng::Node& root);
 // Registers them (safe to call more than once).
 void RegisterMatchTemplates();
 
-// Registers a token template drawing `picture` for a seat colour, with the colour's shape mark
-// centred `headY` reference pixels of the 120 x 150 pawn picture from its top (the head's centre).
-void RegisterTokenTemplate(const std::string& name, const std::string& picture, LudoColor color, float headY);
+// Registers a token template drawing `picture` for a seat colour, or its marked variant (see
+// MarkedTokenPicture) while the seat shapes are on.
+void RegisterTokenTemplate(const std::string& name, const std::string& picture, LudoColor color);
 // The pawn picture of a registered token template (empty for any other name).
 std::string TokenTemplatePicture(const std::string& templateName);
-// The shape mark of a seat colour: a circle for Red, a square for Green, a triangle for Blue and a
-// diamond for Yellow ("Tokens/MarkCircle" ...).
-std::string ShapeMarkPicture(LudoColor color);
+// The shape a seat colour carries on its pawns' heads: "Circle" for Red, "Square" for Green,
+// "Triangle" for Blue and "Diamond" for Yellow.
+std::string ShapeMarkName(LudoColor color);
+// The pawn picture with the colour's shape on its head: the picture's name followed by the
+// shape's ("Tokens/GlossyRed" -> "Tokens/GlossyRedCircle").
+std::string MarkedTokenPicture(const std::string& picture, LudoColor color);
 }  // namespace match

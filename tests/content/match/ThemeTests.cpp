@@ -63,7 +63,7 @@ TEST_F(ThemeTest, SelectedItemsChangeWhatTheMatchShows) {
         ASSERT_TRUE(board->IsBuilt());
         for (LudoColor col : kColors)
             for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(TokenPicture(col, i), c.pawn + ToString(col)) << ToString(col) << " " << i;
+                EXPECT_EQ(TokenPicture(col, i), match::MarkedTokenPicture(c.pawn + ToString(col), col)) << ToString(col) << " " << i;
                 EXPECT_EQ(Tok(col, i)->image->Colour(), LudoThemeManager::TokenTint(col));
             }
         for (int v = 1; v <= 6; ++v) EXPECT_EQ(DicePicture(LudoColor::Red, v), c.face + std::to_string(v));
@@ -111,7 +111,7 @@ TEST_F(ThemeTest, AnItemOfAnotherKindLogsItsLineAndKeepsTheTheme) {
         EXPECT_EQ(Themes().curTokenTheme, &Themes().themeData.tokenThemes.front());
         EXPECT_EQ(Themes().curDiceTheme, &Themes().themeData.diceThemes.front());
         EXPECT_EQ(Themes().curBGTheme, &Themes().themeData.bgThemes.front());
-        EXPECT_EQ(TokenPicture(LudoColor::Green), "Tokens/PawnGreen");
+        EXPECT_EQ(TokenPicture(LudoColor::Green), "Tokens/PawnGreenSquare");
         EXPECT_EQ(DicePicture(LudoColor::Red, 6), "Dice/Face6");
         EXPECT_EQ(board->bgImage->GetSprite()->name, "Kit/BGGradient");
     }
@@ -147,7 +147,7 @@ TEST_F(ThemeTest, AnItemWithoutAThemeUsesTheFirstThemeSilently) {
     };
     StartMatch(s);
     ASSERT_TRUE(board->IsBuilt());
-    EXPECT_EQ(TokenPicture(LudoColor::Blue), "Tokens/PawnBlue");
+    EXPECT_EQ(TokenPicture(LudoColor::Blue), "Tokens/PawnBlueTriangle");
     EXPECT_EQ(DicePicture(LudoColor::Red, 2), "Dice/Face2");
     EXPECT_FALSE(driver->LogContains("Theme", eng::Log::Level::Error));
 }
@@ -155,7 +155,7 @@ TEST_F(ThemeTest, AnItemWithoutAThemeUsesTheFirstThemeSilently) {
 // --- pictures that do not ship
 
 TEST_F(ThemeTest, AThemeWithAMissingPictureFallsBackWithItsLineAndThePlayGoesOn) {
-    match::RegisterTokenTemplate("LudoTokenLostRed", "Tokens/LostPawnRed", LudoColor::Red, 46);
+    match::RegisterTokenTemplate("LudoTokenLostRed", "Tokens/LostPawnRed", LudoColor::Red);
     struct Case { const char* what; const char* line; };
     const Case cases[] = {
         {"token", "Themes: the token set Tokn_1 has no picture Tokens/LostPawnRed; the default token set is shown"},
@@ -181,7 +181,7 @@ TEST_F(ThemeTest, AThemeWithAMissingPictureFallsBackWithItsLineAndThePlayGoesOn)
         StartMatch(s);
         ASSERT_TRUE(board->IsBuilt());
         EXPECT_TRUE(LoggedError(c.line));
-        EXPECT_EQ(TokenPicture(LudoColor::Red), what == "token" ? "Tokens/PawnRed" : "Tokens/GlossyRed");
+        EXPECT_EQ(TokenPicture(LudoColor::Red), what == "token" ? "Tokens/PawnRedCircle" : "Tokens/GlossyRedCircle");
         EXPECT_EQ(DicePicture(LudoColor::Green, 4), what == "dice" ? "Dice/Face4" : "Dice/Dark4");
         EXPECT_EQ(board->bgImage->GetSprite()->name, what == "background" ? "Kit/BGGradient" : "Backgrounds/Garden");
         // Only the faulty kind falls back, and the bots play on.
@@ -228,14 +228,15 @@ TEST_F(ThemeTest, ShapeMarksAreOnUnlessTheStoreSaysOff) {
         StartMatch(s);
         EXPECT_EQ(LudoThemeManager::TokenShapeMarks(), c.shown);
         std::set<std::string> shapes;
-        for (LudoColor col : kColors)
+        for (LudoColor col : kColors) {
+            shapes.insert(match::ShapeMarkName(col));
             for (LudoToken* t : Seat(col)->tokens) {
-                ASSERT_NE(t->shapeMark, nullptr);
-                EXPECT_EQ(t->shapeMark->GetNode()->ActiveInHierarchy(), c.shown) << ToString(col);
-                EXPECT_EQ(t->shapeMark->GetSprite()->name, match::ShapeMarkPicture(col));
-                EXPECT_FALSE(t->shapeMark->GetSprite()->placeholder);
-                shapes.insert(t->shapeMark->GetSprite()->name);
+                const std::string plain = "Tokens/Star" + ToString(col);
+                EXPECT_EQ(t->ShapeMarkShown(), c.shown) << ToString(col);
+                EXPECT_EQ(TokenPicture(col, t->id), c.shown ? match::MarkedTokenPicture(plain, col) : plain);
+                EXPECT_FALSE(t->image->GetSprite()->placeholder);
             }
+        }
         EXPECT_EQ(shapes.size(), 4u);  // one shape per seat colour
     }
 }
@@ -245,11 +246,17 @@ TEST_F(ThemeTest, SwitchingShapeMarksStoresItAndUpdatesTheRunningMatch) {
     LudoThemeManager::SetTokenShapeMarks(false);
     EXPECT_EQ(eng::Prefs::GetInt(LudoThemeManager::kShapeMarksKey, 1), 0);
     for (LudoColor col : kColors)
-        for (LudoToken* t : Seat(col)->tokens) EXPECT_FALSE(t->shapeMark->GetNode()->ActiveInHierarchy());
+        for (LudoToken* t : Seat(col)->tokens) {
+            EXPECT_FALSE(t->ShapeMarkShown());
+            EXPECT_EQ(TokenPicture(col, t->id), "Tokens/Pawn" + ToString(col));
+        }
     LudoThemeManager::SetTokenShapeMarks(true);
     EXPECT_TRUE(LudoThemeManager::TokenShapeMarks());
     for (LudoColor col : kColors)
-        for (LudoToken* t : Seat(col)->tokens) EXPECT_TRUE(t->shapeMark->GetNode()->ActiveInHierarchy());
+        for (LudoToken* t : Seat(col)->tokens) {
+            EXPECT_TRUE(t->ShapeMarkShown());
+            EXPECT_EQ(TokenPicture(col, t->id), match::MarkedTokenPicture("Tokens/Pawn" + ToString(col), col));
+        }
 }
 
 // --- the catalogue and the shipped record
@@ -293,6 +300,7 @@ TEST_F(ThemeTest, EveryThemeItemOfTheCatalogueHasAThemeWhosePicturesShip) {
                     const std::string picture = match::TokenTemplatePicture(t.TemplateFor(c));
                     ASSERT_FALSE(picture.empty()) << t.TemplateFor(c);
                     EXPECT_TRUE(own(picture)) << picture;
+                    EXPECT_TRUE(own(match::MarkedTokenPicture(picture, c))) << picture;
                 }
             }
             EXPECT_EQ(found, 1);
