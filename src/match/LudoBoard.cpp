@@ -178,25 +178,11 @@ bool LudoBoard::Build() {
     return true;
 }
 
-// The picture of the profile's selected board item: the board art named after the item
-// ("Board/LdBd_Modern"). The scene's own picture stays when the item is no board of this mode,
-// has no display row, or has no art of its own (the default items draw the scene's picture).
+// The picture of the profile's selected board item, as the theme manager chooses it; the scene's
+// own picture stays when it names none.
 void LudoBoard::ApplyBoardArt(GameMode mode) {
-    const Collectable::Type item = MatchProfileBridge::SelectedBoard(mode);
-    const bool ludo = mode == GameMode::Ludo;
-    const Collectable::Category wanted = ludo ? Collectable::Category::LUDO_BOARD : Collectable::Category::SnL_BOARD;
-    const CollectableData* row = UIManager::GetCollectableData(item);
-    if (!row || row->category != wanted) {
-        LOG_WARN("Board: the selected item " << Collectable::TypeName(item) << " is not a "
-                 << (ludo ? "Ludo" : "Snakes and Ladders") << " board; the default board is shown");
-        return;
-    }
-    const std::string art = std::string("Board/").append(Collectable::TypeName(item));
-    if (eng::Assets::Resolve("Sprites/" + art, {".svg", ".png"}).empty()) {
-        const Collectable::Type standard = ludo ? Collectable::Type::LdBd_Default : Collectable::Type::SnLBd_Default;
-        if (item != standard) LOG_WARN("Board: no picture " << art << " for the selected board; the default board is shown");
-        return;
-    }
+    const std::string art = LudoThemeManager::BoardArt(mode);
+    if (art.empty()) return;
     if (boardImage) boardImage->SetSprite(art);
     if (boardDepthImg && boardDepthImg != boardImage) boardDepthImg->SetSprite(art);
 }

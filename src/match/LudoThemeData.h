@@ -1,7 +1,11 @@
 #pragma once
-// The match's cosmetic themes: token sets (tints and templates), dice faces and backgrounds.
+// The match's cosmetic themes: token sets (tints and templates), dice faces and backgrounds, one
+// theme per store item. Shipped as the configuration asset "Data/LudoThemeData".
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Types.h"
 #include "engine/ui/Image.h"
@@ -25,16 +29,16 @@ struct LudoTokenTheme {
 
 struct LudoDiceTheme {
     int themeID = 6500;
-    std::vector<std::string> diceSprite;  // face n at index n - 1 (sprite names; empty: drawn as pips)
+    std::vector<std::string> diceSprite;  // face n at index n - 1 (sprite names)
 };
 
 struct LudoBGTheme {
     int themeID = 500;
     eng::Image::Type imgType = eng::Image::Type::Tiled;
     bool preserveAspect = true;           // the board artwork keeps its aspect ratio
-    std::string bgSprite;                 // empty: a plain colour
-    eng::Color bgColor = eng::Color::Hex(0x1B2340);
+    std::string bgSprite;                 // empty: the scene's own background picture
     eng::Color boardTint = eng::Color::White();
+    eng::Color bgColor = eng::Color::White();  // tint of the background picture
 };
 
 struct LudoThemeData {
@@ -42,6 +46,14 @@ struct LudoThemeData {
     std::vector<LudoDiceTheme> diceThemes;
     std::vector<LudoTokenTheme> tokenThemes;
 
-    // The default set: one theme of each kind.
+    static constexpr const char* kAssetName = "Data/LudoThemeData";
+
+    // The built-in set: one theme of each kind, drawing the default art.
     static LudoThemeData Default();
+    // Reads the record from its JSON form. Fields left out keep their defaults; colours are
+    // [r, g, b, a] (0..1) or "#RRGGBB"/"#RRGGBBAA", draw modes their name or number. Nothing and
+    // `error` set when the text is not such a record (or lacks a theme of some kind).
+    static std::optional<LudoThemeData> FromJson(const nlohmann::ordered_json& doc, std::string* error = nullptr);
+    // The shipped record; the built-in set (after one error line) when it is missing or unreadable.
+    static LudoThemeData Load(const std::string& assetName = kAssetName);
 };

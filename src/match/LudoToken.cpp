@@ -39,6 +39,7 @@ void LudoToken::Setup(LudoColor mColor, LudoCell* holdingCell, LudoPlayer* mPlay
     else LOG_ERROR("Token " << ToString(mColor) << " " << index << ": no prison cell to wait on");
     SetNumberText("");
     if (image) image->SetColor(LudoThemeManager::TokenTint(color));
+    ShowShapeMark(LudoThemeManager::TokenShapeMarks());
     if (selectorImg)
         if (auto* img = selectorImg->GetComponent<eng::Image>()) {
             const bool local = mPlayer && mPlayer->pControl == PlayerControl::Touch;
@@ -287,6 +288,15 @@ void LudoToken::ShowAt(eng::Vec2 position, float scale) {
 
 void LudoToken::Hide() {
     if (rTrans) rTrans->SetActive(false);
+}
+
+void LudoToken::ShowShapeMark(bool on) {
+    const std::string& picture = on ? markedPicture : plainPicture;
+    if (image && !picture.empty()) image->SetSprite(picture);
+}
+
+bool LudoToken::ShapeMarkShown() const {
+    return image && image->GetSprite() && !markedPicture.empty() && image->GetSprite()->name == markedPicture;
 }
 
 void LudoToken::SetNumberText(const std::string& text) {

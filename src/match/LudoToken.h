@@ -26,6 +26,8 @@ public:
     LudoCell* currentCell = nullptr;  // where it rests; while moving, the cell it left
     LudoColor color = LudoColor::Red;
     eng::Image* image = nullptr;
+    std::string plainPicture;         // the pawn picture
+    std::string markedPicture;        // the same with the seat's shape on its head (colour-blind help)
     eng::Label* numberText = nullptr;
     eng::Node* rTrans = nullptr;
     eng::Node* jumperTrans = nullptr;
@@ -64,6 +66,9 @@ public:
     void ShowAt(eng::Vec2 position, float scale);
     void Hide();
     void SetNumberText(const std::string& text);
+    // Draws the marked or the plain pawn picture.
+    void ShowShapeMark(bool on);
+    bool ShapeMarkShown() const;
     bool IsMoving() const { return moving; }
     bool HighlightShown() const;
 

@@ -1,6 +1,7 @@
 #include "match/MatchTemplates.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,7 +24,13 @@ namespace {
 using namespace Palette;
 const Color kNavy = Color::Hex(0x1B2340);
 
-void BuildToken(Node& root, const std::string& pawnSprite) {
+// The pawn pictures of the registered token templates.
+std::unordered_map<std::string, std::string>& TokenPictures() {
+    static std::unordered_map<std::string, std::string> pictures;
+    return pictures;
+}
+
+void BuildToken(Node& root, const std::string& pawnSprite, LudoColor color) {
     root.SetSizeDelta({kTokenSize, kTokenSize});
     auto* token = root.AddComponent<LudoToken>();
     token->rTrans = &root;
@@ -44,11 +51,28 @@ void BuildToken(Node& root, const std::string& pawnSprite) {
     auto* pawnImg = pawn->AddComponent<Image>(pawnSprite);
     pawnImg->raycastTarget = false;
     token->image = pawnImg;
+    // The same pawn with the seat's shape on its head, so colours that look alike still tell apart
+    // (one picture per pawn either way: a hopping token costs one picture).
+    token->plainPicture = pawnSprite;
+    token->markedPicture = MarkedTokenPicture(pawnSprite, color);
     Label* number = MakeText(jumper, "Number", "", 30, {kTokenSize, kTokenSize}, {0, 2}, true);
     number->outlineColor = kNavy;
     number->outlineWidth = 3;
     token->numberText = number;
 }
+
+// The token sets of the store: template "LudoToken" + set + colour draws picture prefix + colour.
+struct TokenSet {
+    const char* name;
+    const char* picturePrefix;
+};
+constexpr TokenSet kTokenSets[] = {
+    {"", "Tokens/Pawn"},           // classic pawn
+    {"Glossy", "Tokens/Glossy"},   // glossy dome
+    {"Crystal", "Tokens/Crystal"}, // faceted crystal
+    {"Royal", "Tokens/Royal"},     // crowned royal piece
+    {"Star", "Tokens/Star"},       // star piece
+};
 
 // One celebration burst: confetti and sparkles thrown out of one point.
 void BuildCelebrationBurst(Node& root) {
@@ -116,6 +140,27 @@ void BuildSelector(Node& root) {
     MakeSprite(bubble, "Pawn", "Tokens/PawnRed", {40, 50}, {0, 6});
 }
 
+void RegisterTokenTemplate(const std::string& name, const std::string& picture, LudoColor color) {
+    TokenPictures()[name] = picture;
+    Templates::Register(name, [picture, color](Node& root) { BuildToken(root, picture, color); });
+}
+
+std::string TokenTemplatePicture(const std::string& templateName) {
+    auto it = TokenPictures().find(templateName);
+    return it == TokenPictures().end() ? std::string() : it->second;
+}
+
+std::string ShapeMarkName(LudoColor color) {
+    switch (color) {
+        case LudoColor::Green: return "Square";
+        case LudoColor::Blue: return "Triangle";
+        case LudoColor::Yellow: return "Diamond";
+        default: return "Circle";
+    }
+}
+
+std::string MarkedTokenPicture(const std::string& picture, LudoColor color) { return picture + ShapeMarkName(color); }
+
 void RegisterMatchTemplates() {
     Templates::Register("LudoCell", [](Node& root) {
         // The coloured face sits inside the cell's rectangle so the grid lines show between cells.
@@ -124,9 +169,9 @@ void RegisterMatchTemplates() {
         face->AddComponent<Image>()->raycastTarget = false;
         root.AddComponent<LudoCell>()->rTrans = &root;
     });
-    for (const char* colour : {"Red", "Green", "Blue", "Yellow"})
-        Templates::Register(std::string("LudoToken") + colour,
-                            [sprite = std::string("Tokens/Pawn") + colour](Node& root) { BuildToken(root, sprite); });
+    for (const TokenSet& set : kTokenSets)
+        for (LudoColor c : {LudoColor::Red, LudoColor::Green, LudoColor::Blue, LudoColor::Yellow})
+            RegisterTokenTemplate(std::string("LudoToken") + set.name + ToString(c), set.picturePrefix + ToString(c), c);
     Templates::Register("LudoCellSelector", [](Node& root) { BuildSelector(root); });
     Templates::Register("LudoCelebrationBurst", [](Node& root) { BuildCelebrationBurst(root); });
     Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });
