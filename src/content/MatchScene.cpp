@@ -7,6 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleBurst.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/gfx/Sprite.h"
 #include "match/CtrGame.h"
 #include "match/CtrHome.h"
 #include "match/HUDGameCtr.h"
@@ -22,6 +25,8 @@
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
 #include "match/PopGameResultCtr.h"
+#include "match/ResultLevelProgressCtr.h"
+#include "match/TableRowResultCtr.h"
 #include "match/PopPause.h"
 #include "match/MatchTemplates.h"
 #include "match/MatchWidgets.h"
@@ -191,22 +196,178 @@ void BuildHud(Node* root, LudoGameManager* gm) {
     gm->pauseButton = pause;
 }
 
+// One rank card of the result popup (860 x height): the place badge, the seat's picture, its name
+// and the rank word, on a face the popup colours.
+void BuildResultCard(Node& n, bool main) {
+    const float h = main ? 150.f : 118.f;
+    n.SetSizeDelta({860, h});
+    auto* cg = n.AddComponent<CanvasGroup>();
+    auto* row = n.AddComponent<TableRowResultCtr>();
+    row->container = cg;
+    row->isMainCard = main;
+    Node* face = MakeSprite(&n, "Face", "UI/RoundedRect", {860, h}, {0, 0}, Color::Hex(0x5B6275), false, true);
+    row->cardBG = face->GetComponent<Image>();
+    const float badge = main ? 118.f : 96.f;
+    Node* medal = MakeSprite(&n, "RankBG", "UI/Circle", {badge, badge}, {-362, 0}, Color::White());
+    row->rankBG = medal->GetComponent<Image>();
+    Label* number = MakeText(medal, "Number", "", main ? 46.f : 38.f, {badge, badge * 0.6f}, {-8, 4}, true);
+    number->SetColor(kNavy);
+    number->outlineColor = Color::White();
+    number->outlineWidth = 3;
+    row->numberText = number;
+    Label* sub = MakeText(medal, "Sub", "", 20, {40, 26}, {badge * 0.26f, badge * 0.1f}, true);
+    sub->SetColor(kNavy);
+    sub->outlineColor = Color::White();
+    sub->outlineWidth = 3;
+    row->rankSubText = sub;
+    const float pic = main ? 112.f : 88.f;
+    MakeSprite(&n, "AvatarBack", "UI/Circle", {pic + 8, pic + 8}, {-238, 0}, Color::Hex(0xF7F4EE));
+    row->icon = MakeSprite(&n, "Icon", "Match/BotIcon", {pic, pic}, {-238, 0})->GetComponent<Image>();
+    Label* name = MakeText(&n, "Name", "", main ? 38.f : 32.f, {370, h - 20}, {-0.f, 0}, true);
+    name->SetAlignment(Label::Align::MiddleLeft);
+    name->SetRichText(false);
+    name->SetWrap(true);
+    name->autoSize = true;
+    name->minFontSize = 20;
+    name->outlineWidth = 3;
+    name->GetNode()->SetAnchoredPosition({0, 0});
+    row->nameText = name;
+    Label* rank = MakeText(&n, "Rank", "", main ? 40.f : 32.f, {200, h - 20}, {318, 0}, true);
+    rank->SetAlignment(Label::Align::MiddleRight);
+    rank->outlineWidth = 3;
+    row->rankText = rank;
+}
+
+// The stage level bar: the level just played, the bar to the next one and the unlock message.
+ResultLevelProgressCtr* BuildLevelProgress(Node* parent, Vec2 pos) {
+    Node* n = parent->CreateChild("LevelProgress");
+    n->SetSizeDelta({760, 130});
+    n->SetAnchoredPosition(pos);
+    auto* w = n->AddComponent<ResultLevelProgressCtr>();
+    Node* track = MakeSprite(n, "Track", "UI/RoundedRect", {520, 30}, {0, 10}, Color::Hex(0x0B1030), false, true);
+    Node* fill = MakeSprite(track, "Fill", "UI/RoundedRect", {520, 30}, {0, 0}, kGold, false, true);
+    fill->SetStretch();
+    auto* bar = track->AddComponent<Slider>();
+    bar->fillRect = fill;
+    w->levelProgressBar = bar;
+    auto box = [&](const char* name, float x) {
+        Node* b = MakeSprite(n, name, "UI/Circle", {104, 104}, {x, 10}, Color::Hex(0x3DA5F5));
+        Label* l = MakeText(b, "Level", "", 44, {100, 70}, {0, 2}, true);
+        l->outlineColor = kNavy;
+        l->outlineWidth = 3;
+        return std::pair{b->GetComponent<Image>(), l};
+    };
+    auto [prev, prevText] = box("PrevLevel", -310);
+    auto [next, nextText] = box("NextLevel", 310);
+    next->SetMaterial(Image::Material::Greyscale);
+    w->prevLevelContainer = prev;
+    w->nextLevelContainer = next;
+    w->lvlTextPrev = prevText;
+    w->lvlTextNext = nextText;
+    w->unlockedTextColor = kGold;
+    Node* ind = MakeSprite(n, "CurrentLevel", "UI/Star", {56, 56}, {-310, 74}, kGold);
+    w->currentLevelIndicator = ind->GetComponent<Image>();
+    Label* status = MakeText(n, "UnlockStatus", "", 34, {560, 46}, {0, -52}, true);
+    status->SetColor(kGold);
+    status->outlineColor = kNavy;
+    status->outlineWidth = 4;
+    w->levelUnlockStatus = status;
+    return w;
+}
+
 PopGameResultCtr* BuildResult(Node* root) {
     Node* pop = root->CreateChild("PopGameResult");
     pop->SetStretch();
     pop->sortingOrder = 9;
-    MakeBox(pop, "Dim", {0, 0}, {0, 0}, Color(0.043f, 0.063f, 0.188f, 0.72f), true)->SetStretch();
+    pop->AddComponent<CanvasGroup>();
+    MakeBox(pop, "Dim", {0, 0}, {0, 0}, Color(0.043f, 0.063f, 0.188f, 0.78f), true)->SetStretch();
     auto* res = pop->AddComponent<PopGameResultCtr>();
-    Node* window = MakeSprite(pop, "Window", "UI/PanelNavy", {900, 980}, {0, 0}, Color::White(), true, true);
-    MakeSprite(window, "Crown", "Match/Crown", {200, 160}, {0, 500});
-    Node* ribbon = MakeSprite(window, "Ribbon", "Match/MessageBanner", {700, 150}, {0, 400}, Color::White(), false, true);
-    MakeText(ribbon, "Title", "Match Over", 52, {520, 90}, {0, 6}, true);
-    Node* list = window->CreateChild("List");
-    list->SetSizeDelta({800, 560});
-    list->SetAnchoredPosition({0, 20});
-    res->list = list;
-    res->homeButton = MakeButton(window, "HomeButton", "Home", kGreen, {420, 128}, {0, -380});
+    res->rowTemplate = "Match/ResultCard";
+    res->rankSprite = {Sprite::Load("Match/Medal1"), Sprite::Load("Match/Medal2"), Sprite::Load("Match/Medal3")};
+    Node* window = MakeSprite(pop, "Window", "UI/PanelNavy", {960, 1540}, {0, -20}, Color::White(), true, true);
     res->window = window;
+
+    // The header: the outcome on a ribbon that turns red when the player lost.
+    Node* header = MakeSprite(window, "Header", "UI/RoundedRect", {760, 124}, {0, 690}, res->headerColorWin, false, true);
+    res->headerBGImg = header->GetComponent<Image>();
+    Label* title = MakeText(header, "Title", res->headerDefaultText, 60, {720, 104}, {0, 2}, true);
+    title->SetRichText(false);
+    title->autoSize = true;
+    title->minFontSize = 30;
+    title->outlineColor = kNavy;
+    title->outlineWidth = 5;
+    res->headerText = title;
+    Node* crown = MakeSprite(window, "Crown", "Match/Crown", {150, 120}, {0, 800});
+    res->disableItemsOnLose.push_back(MakeText(window, "LossNote", "Better luck next time!", 34, {700, 48}, {0, -300}, true)->GetNode());
+    (void)crown;
+
+    // The two views and their tabs.
+    res->resultsTab = MakeButton(window, "ResultsTab", "RESULTS", res->tabOnColor, {300, 84}, {-160, 568});
+    res->diceTab = MakeButton(window, "DiceTab", "DICE", res->tabOffColor, {300, 84}, {160, 568});
+    eng::Ref<PopGameResultCtr> ref(res);
+    res->resultsTab->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->ShowDiceView(false); };
+    res->diceTab->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->ShowDiceView(true); };
+
+    Node* results = window->CreateChild("Results");
+    results->SetSizeDelta({900, 1060});
+    results->SetAnchoredPosition({0, -10});
+    res->resultsView = results;
+    Node* first = results->CreateChild("Rank1");
+    BuildResultCard(*first, true);
+    first->SetAnchoredPosition({0, 420});
+    res->rank1Card = first->GetComponent<TableRowResultCtr>();
+    Node* list = results->CreateChild("List");
+    list->SetSizeDelta({860, 400});
+    list->SetAnchoredPosition({0, 140});
+    auto* layout = list->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 14;
+    layout->childAlignment = LayoutGroup::Alignment::UpperCenter;
+    layout->childControlWidth = layout->childControlHeight = false;
+    res->playerList = list;
+
+    Node* rewards = results->CreateChild("Rewards");
+    rewards->SetSizeDelta({880, 430});
+    rewards->SetAnchoredPosition({0, -300});
+    MakeBox(rewards, "Back", {880, 430}, {0, 0}, Color(0.04f, 0.06f, 0.16f, 0.55f));
+    MakeText(rewards, "Title", "YOUR REWARDS", 36, {600, 50}, {0, 180}, true)->SetColor(kGold);
+    Node* items = rewards->CreateChild("Items");
+    items->SetSizeDelta({800, 180});
+    items->SetAnchoredPosition({0, 55});
+    res->rewardContainer = items;
+    BuildLevelProgress(rewards, {0, -125});
+    res->rewardsPanel = rewards;
+
+    Node* dice = window->CreateChild("Dice");
+    dice->SetSizeDelta({900, 1060});
+    dice->SetAnchoredPosition({0, -10});
+    res->diceView = dice;
+
+    // No bonus game follows yet; the banner is there for when one does.
+    Node* banner = MakeSprite(window, "BonusBanner", "Match/MessageBanner", {700, 120}, {0, -540}, Color::White(), false, true);
+    MakeText(banner, "Text", "BONUS GAME!", 40, {520, 80}, {0, 4}, true)->outlineColor = kNavy;
+    banner->SetActive(false);
+    res->bonusGameBanner = banner;
+
+    Node* fx = window->CreateChild("WinFX");
+    fx->SetSizeDelta({10, 10});
+    fx->SetAnchoredPosition({0, 690});
+    auto* burst = fx->AddComponent<ParticleBurst>();
+    burst->spriteName = "Match/Confetti";
+    burst->burstCount = 40;
+    burst->minSpeed = 300;
+    burst->maxSpeed = 800;
+    burst->gravity = 900;
+    burst->startSize = 40;
+    burst->endSize = 14;
+    fx->SetActive(false);
+    res->fxObject = fx;
+
+    Node* row = window->CreateChild("PlayRow");
+    row->SetSizeDelta({900, 150});
+    row->SetAnchoredPosition({0, -670});
+    Node* ok = MakeButton(row, "OKButton", "OK", kGreen, {420, 128}, {0, 0});
+    ok->GetComponent<MatchTapArea>()->onTap = [ref] { if (ref) ref->ClickOK(); };
+    res->playButtonRow = row;
     return res;
 }
 
@@ -277,6 +438,7 @@ void BuildMatchScene(Node& root, const std::function<LudoGameManager*(Node&)>& a
 
 void RegisterMatchScene() {
     match::RegisterMatchTemplates();
+    if (!Templates::Has("Match/ResultCard")) Templates::Register("Match/ResultCard", [](Node& n) { BuildResultCard(n, false); });
     // The screen manager's own layer (the pause popup and the leave question open in it).
     if (!Templates::Has("KestruneBridge")) ui::RegisterUiTemplates();
     SceneManager::Register(KSConfig::scene_playLudo, [](Node& root) { BuildLudoMatchScene(root); });

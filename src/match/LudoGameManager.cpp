@@ -17,6 +17,7 @@
 #include "match/LudoPlayer.h"
 #include "match/LudoSoundManager.h"
 #include "match/LudoToken.h"
+#include "match/MatchDiceRecord.h"
 #include "match/MatchProfileBridge.h"
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
@@ -267,17 +268,21 @@ int LudoGameManager::RollDiceStop() {
     LudoPlayer* seat = curPlayer;
     const bool hasTokenOnBoard = seat && !seat->GetMovableTokens().empty();
     diceValue = DrawDice(1, 6);
+    MatchDiceRecord::For(this).Drawn(diceValue);
     if (diceValue != 6 && !hasTokenOnBoard) {
         // The helping second draw: 7 counts as 6.
         diceValue = DrawDice(1, 7);
         if (diceValue == 7) diceValue = 6;
+        MatchDiceRecord::For(this).Helped(diceValue);
     }
     if (++diceRollTurn >= 3) {
         diceValue = DrawDice(1, 5);  // never a third six
         diceRollTurn = 0;
+        MatchDiceRecord::For(this).Replaced(diceValue);
     }
     const bool local = seat && seat->pControl == PlayerControl::Touch;
     if (tutorial && local) diceValue = tutorial->OnDiceValue(diceValue);
+    MatchDiceRecord::For(this).Done(currentPlayerIndex, diceValue);
     if (diceValue == 6) {
         canRollDiceAgain = true;
         Sound()->SfxDiceNumSix(local);
@@ -450,6 +455,7 @@ void LudoGameManager::HandResultsOver() {
     mainPlayerRank = rank;
     if (rank == 0 && !simulateMainSeat) MatchProfileBridge::ChallengeUpdateProgress(ChallengeType::PLAY_WIN_COUNT, 1);
     if (!simulateMainSeat) MatchProfileBridge::CountMatchTowardsBonusGame();
+    if (PlayerData* p = MatchProfileBridge::Profile(); p && !simulateMainSeat) MatchDiceRecord::For(this).AddOwnerToProfile(*p);
     if (!simulateMainSeat) MatchProfileBridge::StoreProfile();
     GameEndAnalytics(rank);
 }

@@ -12,6 +12,7 @@
 #include "match/LudoCell.h"
 #include "match/LudoPlayer.h"
 #include "match/LudoSoundManager.h"
+#include "match/MatchDiceRecord.h"
 #include "match/MatchProfileBridge.h"
 #include "match/MatchTimers.h"
 #include "match/SnLTransporter.h"
@@ -80,10 +81,13 @@ int SnLGameManager::RollDiceStop() {
     canRollDiceAgain = false;
     LudoPlayer* seat = curPlayer;
     diceValue = DrawDice(1, 6);
+    MatchDiceRecord::For(this).Drawn(diceValue);
     if (++diceRollTurn >= 3) {
         diceValue = DrawDice(1, 5);  // never a third six
         diceRollTurn = 0;
+        MatchDiceRecord::For(this).Replaced(diceValue);
     }
+    MatchDiceRecord::For(this).Done(currentPlayerIndex, diceValue);
     const bool local = seat && seat->pControl == PlayerControl::Touch;
     if (diceValue == 6) {
         canRollDiceAgain = true;

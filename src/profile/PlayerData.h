@@ -91,6 +91,11 @@ public:
     static constexpr const char* valueTagSeparator = "~";
     std::vector<std::string> tagsPersistent;
     std::vector<ChallengeProgress> challengeProgressDaily;  // parallel to the configuration's daily challenges
+    // The owner's dice over all matches: how often each face (1 to 6) came up, how many rolls the
+    // helping second draw changed and how many the third-roll rule replaced.
+    std::array<int32_t, 6> diceFaceTotals{};
+    int32_t diceHelpedTotal = 0;
+    int32_t diceReplacedTotal = 0;
 
     static constexpr int kMaxFriends = 21;
 
