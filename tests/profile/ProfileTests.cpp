@@ -76,7 +76,8 @@ TEST_F(Profile, StoredJsonHasEveryFieldByNameInOrder) {
         "selectedSnLBoard", "selectedLudoBoard", "selectedLudoBG", "selectedLudoToken", "selectedLudoDice",
         "idString", "idType", "winSequence", "capturesInGame", "ultimateCaptureCount", "friends", "participants",
         "lastUnlockedStageID", "lastEnemyClearedStageID", "lastUnlockedStageLevel", "playLevelDisplay",
-        "autoMoveSingleToken", "tagsPersistent", "challengeProgressDaily"};
+        "autoMoveSingleToken", "tagsPersistent", "challengeProgressDaily", "diceFaceTotals", "diceHelpedTotal",
+        "diceReplacedTotal"};
     const eng::Json::Value j = StoredProfile();
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());

@@ -221,10 +221,11 @@ TEST_F(FullMatchTest, TouchSeatPlaysAWholeMatchByTaps) {
     EXPECT_GE(selectorTaps, 1);
     EXPECT_GE(tokenTaps, 1);
     EXPECT_GE(rollTaps, 5);
-    // The plain result popup leads home.
+    // The result popup leads home once its play button shows (0.8 s a seat).
     Step(LudoGameManager::messageDelay + 0.1);
     ASSERT_TRUE(gm->gameResultScreen->IsOpen());
-    ASSERT_TRUE(driver->Tap(driver->Find("PopGameResult/HomeButton")));
+    Step(static_cast<double>(gm->winners.size()) * PopGameResultCtr::secondsPerSeat + 0.1);
+    ASSERT_TRUE(driver->Tap(driver->Find("PopGameResult/Window/PlayRow/OKButton")));
     driver->Frame();
     EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
     EXPECT_FALSE(CtrHome::canShowInterstitial);  // left after the match was over

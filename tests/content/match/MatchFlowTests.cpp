@@ -164,8 +164,9 @@ TEST_F(FlowTest, ASeatLeftAloneIsNotRankedFirst) {
     EXPECT_EQ(p.ludoResultsVsBot.loss, 1);
     EXPECT_EQ(Sound("gameWin"), 0);
     Step(LudoGameManager::messageDelay + 0.1);
-    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/List/Rank1")),
-              "Lost  " + MatchProfileBridge::PlayerNameGet() + " (Red)");
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/Results/Rank1")->Find("Rank")), "LOST");
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/Results/Rank1")->Find("Name")),
+              MatchProfileBridge::PlayerNameGet() + " (Red) [YOU]");
 }
 
 TEST_F(FlowTest, FriendSeatsMakeAHumanGame) {
@@ -560,7 +561,8 @@ TEST_F(FlowTest, GameOverHandsTheResultsToTheProfile) {
     Step(0.2);
     EXPECT_TRUE(result->IsOpen());
     EXPECT_EQ(result->openedWith, 3);
-    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/List/Rank1")), "#1  TANACOR (Yellow)");
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/Results/Rank1")->Find("Rank")), "WINNER!");
+    EXPECT_EQ(driver->LabelText(driver->Find("PopGameResult/Window/Results/Rank1")->Find("Name")), "TANACOR (Yellow)");
 }
 
 // Leaving once the player has finished ends the match as game over does: the bots still playing
