@@ -223,17 +223,20 @@ void BuildResultCard(Node& n, bool main) {
     const float pic = main ? 112.f : 88.f;
     MakeSprite(&n, "AvatarBack", "UI/Circle", {pic + 8, pic + 8}, {-238, 0}, Color::Hex(0xF7F4EE));
     row->icon = MakeSprite(&n, "Icon", "Match/BotIcon", {pic, pic}, {-238, 0})->GetComponent<Image>();
-    Label* name = MakeText(&n, "Name", "", main ? 38.f : 32.f, {370, h - 20}, {-0.f, 0}, true);
+    Label* name = MakeText(&n, "Name", "", main ? 38.f : 32.f, {360, h - 20}, {-10.f, 0}, true);
     name->SetAlignment(Label::Align::MiddleLeft);
     name->SetRichText(false);
     name->SetWrap(true);
     name->autoSize = true;
     name->minFontSize = 20;
     name->outlineWidth = 3;
-    name->GetNode()->SetAnchoredPosition({0, 0});
     row->nameText = name;
-    Label* rank = MakeText(&n, "Rank", "", main ? 40.f : 32.f, {200, h - 20}, {318, 0}, true);
+    Label* rank = MakeText(&n, "Rank", "", main ? 40.f : 32.f, {220, h - 20}, {308, 0}, true);
     rank->SetAlignment(Label::Align::MiddleRight);
+    rank->SetWrap(false);
+    rank->SetRichText(false);
+    rank->autoSize = true;
+    rank->minFontSize = 22;
     rank->outlineWidth = 3;
     row->rankText = rank;
 }

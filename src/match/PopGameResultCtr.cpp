@@ -196,8 +196,13 @@ void PopGameResultCtr::RevealRewards() {
             if (auto* rc = item->GetComponent<RewardContainer>()) {
                 rc->SetReward(rewards[i], true);
                 rc->SetState(RewardContainer::State::Enabled);
-                if (eng::Label* count = rc->countText.Get())
+                if (eng::Label* count = rc->countText.Get()) {
+                    // The count sits on the tile's lower edge: an outline keeps it legible there.
+                    count->SetColor(eng::Color::White());
+                    count->outlineColor = kInkNavy;
+                    count->outlineWidth = 3;
                     CommonUtilities::AnimatedCounterInt(count, rewards[i].count, 0, countUpDuration, "{0}", true, nullptr);
+                }
             }
         }
     }
@@ -274,8 +279,8 @@ void PopGameResultCtr::FillDiceView() {
         eng::Node* block = MakeBox(diceView, "Seat" + std::to_string(pos), {860, blockH}, {0, top - static_cast<float>(k) * (blockH + gap)},
                                    eng::Color(0.04f, 0.06f, 0.16f, 0.55f));
         const bool owner = pos == 0 && !LudoGameManager::simulateMainSeat;
-        eng::Label* name = MakeText(block, "Name", (owner ? MatchProfileBridge::PlayerNameGet() + " [YOU]" : p->playerName) +
-                                                       " (" + ToString(p->color) + ")", 34, {800, 46}, {0, 88}, true);
+        eng::Label* name = MakeText(block, "Name", (owner ? MatchProfileBridge::PlayerNameGet() : p->playerName) + " (" +
+                                                       ToString(p->color) + ")" + (owner ? " [YOU]" : ""), 34, {800, 46}, {0, 88}, true);
         name->SetRichText(false);
         name->SetAlignment(eng::Label::Align::MiddleLeft);
         name->autoSize = true;
