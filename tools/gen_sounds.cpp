@@ -131,11 +131,18 @@ void AddKnock(Buffer& b, double start, double hz, double toHz, double decaySec, 
     }
 }
 
-void Normalize(Buffer& b, float peak) {
+// Scales the buffer so its RMS level is `rms`, or less where that would take its peak over `peak`:
+// effects of every kind sound about as loud as each other and none clips.
+void Level(Buffer& b, float peak, float rms) {
     float m = 0;
-    for (float v : b) m = std::max(m, std::fabs(v));
+    double sum = 0;
+    for (float v : b) {
+        m = std::max(m, std::fabs(v));
+        sum += static_cast<double>(v) * v;
+    }
     if (m <= 0) return;
-    const float k = peak / m;
+    const float level = static_cast<float>(std::sqrt(sum / static_cast<double>(b.size())));
+    const float k = std::min(peak / m, rms / level);
     for (float& v : b) v *= k;
 }
 
@@ -155,13 +162,14 @@ void LowPass(Buffer& b, double hz, bool wrap = false) {
     for (float& v : b) { y += a * (v - y); v = y; }
 }
 
-// Ogg Vorbis of a mono buffer. kbps > 0: managed bit rate around it (music); otherwise VBR at
+// Ogg Vorbis of a mono buffer. kbps > 0: a managed bit rate around it (music); otherwise VBR at
 // `quality` (-0.1..1). The stream's serial number is fixed, so the same buffer gives the same bytes.
 std::vector<uint8_t> Ogg(const Buffer& b, double quality, long kbps, std::string* error) {
     std::vector<uint8_t> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    const int rc = kbps > 0 ? vorbis_encode_init(&vi, 1, kRate, -1, kbps * 1000, -1)
+    // Managed: never below the rate (the simple mixes would otherwise use far less), a little above.
+    const int rc = kbps > 0 ? vorbis_encode_init(&vi, 1, kRate, kbps * 1150, kbps * 1000, kbps * 1000)
                             : vorbis_encode_init_vbr(&vi, 1, kRate, static_cast<float>(quality));
     if (rc != 0) {
         *error = "the Vorbis encoder refused the settings (" + std::to_string(rc) + ")";
@@ -718,8 +726,10 @@ struct Sound {
     Kind kind;
 };
 
-// How each kind is shaped and encoded.
+// How each kind is shaped and encoded: peaks well below full scale (the channels mix on top of
+// each other), effects near -16 dBFS RMS, loops and music quieter under them.
 float PeakOf(Kind k) { return k == Kind::Effect ? 0.8f : k == Kind::Loop ? 0.6f : 0.55f; }
+float RmsOf(Kind k) { return k == Kind::Effect ? 0.16f : 0.12f; }
 double QualityOf(Kind k) { return k == Kind::Music ? 0 : 0.1; }
 long KbpsOf(Kind k) { return k == Kind::Music ? 48 : 0; }
 
@@ -816,7 +826,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> made;
     for (const auto& s : AllSounds()) {
         Buffer b = s.make();
-        Normalize(b, PeakOf(s.kind));
+        Level(b, PeakOf(s.kind), RmsOf(s.kind));
         if (s.kind == Kind::Effect) Fade(b);
         const auto path = dir / (std::string(s.name) + ".ogg");
         made.push_back(path);

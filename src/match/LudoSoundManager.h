@@ -13,8 +13,8 @@
 
 namespace eng { class AudioSource; }
 
-class LudoSoundManager : public eng::Behaviour {
-    ENG_CLASS(LudoSoundManager, Behaviour)
+class LudoSoundManager : public eng::Component {
+    ENG_CLASS(LudoSoundManager, Component)
 public:
     static constexpr const char* clipFolder = "Sounds/Match/";
 

@@ -90,17 +90,20 @@ TEST(SoundAssets, EveryClipDecodesAsMonoVorbisAtASensibleLevel) {
         const double seconds = static_cast<double>(d.samples.size()) / static_cast<double>(d.rate);
         const float peak = Peak(d.samples);
         EXPECT_LT(peak, 0.99f) << "clipping";
-        EXPECT_GT(peak, 0.3f) << "too quiet";
+        EXPECT_GT(peak, 0.2f) << "too quiet";
         if (p.stem().string().rfind("bgm_", 0) == 0) {
             EXPECT_GE(seconds, 15.0);
             EXPECT_LE(seconds, 20.0);
-            EXPECT_GE(d.kbps, 24);
-            EXPECT_LE(d.kbps, 56);
-            EXPECT_GT(Rms(d.samples), 0.05) << "music sits well below its peaks but is clearly heard";
+            EXPECT_GE(d.kbps, 40) << "about 48 kbit/s";
+            EXPECT_LE(d.kbps, 56) << "about 48 kbit/s";
+            EXPECT_GT(Rms(d.samples), 0.05) << "music sits under the effects but is clearly heard";
+            EXPECT_LT(Rms(d.samples), 0.2);
         } else {
             EXPECT_GT(seconds, 0.05);
             EXPECT_LT(seconds, 3.0);
-            EXPECT_GT(Rms(d.samples), 0.01);
+            // About -16 dBFS; short percussive ones (dice, bursts) are held lower by their peaks.
+            EXPECT_GT(Rms(d.samples), 0.05);
+            EXPECT_LT(Rms(d.samples), 0.25);
         }
     }
 }
