@@ -11,6 +11,7 @@
 
 #include "MatchTestUtil.h"
 #include "content/SnLScene.h"
+#include "engine/audio/Audio.h"
 #include "engine/app/Application.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Json.h"
@@ -248,7 +249,7 @@ TEST_F(SnLTest, AMoveEndingOnALadderFootSlidesUpWithTheLadderSound) {
         const int foot = NumberOf(ladder->startCell);
         // Three cells before the foot, on a cell that starts no slide itself.
         PutOn(tok, AtNumber(foot - 3));
-        Sound().ClearRecord();
+        eng::Audio::ClearEvents();
         const int slidesBefore = snl->slides;
         tok->StartMovingAheadBy(3);
         // Measure the slide: from the frame it starts until the token rests on the ladder's top.
@@ -284,7 +285,7 @@ TEST_F(SnLTest, PassingOverASnakeHeadDoesNotSlide) {
     const int head = NumberOf(snake->startCell);
     LudoToken* tok = Tok(LudoColor::Red, 0);
     PutOn(tok, AtNumber(head - 1));
-    Sound().ClearRecord();
+    eng::Audio::ClearEvents();
     tok->StartMovingAheadBy(3);
     SettleTokens();
     EXPECT_EQ(tok->currentCell, AtNumber(head + 2));
