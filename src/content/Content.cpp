@@ -4,6 +4,7 @@
 #include "backend/Localization.h"
 #include "content/DemoScene.h"
 #include "content/GameFramePacing.h"
+#include "content/HomeScene.h"
 #include "ui/UiTemplates.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,7 @@ void RegisterAll() {
     RegisterDemoScene();
     RegisterFramePacing();
     RegisterMatchScene();
-    RegisterInterimHomeScene();
+    RegisterHomeScene();
     eng::Application::startScene = "2_Home";
     // The data service starts with the game: a first launch creates and stores the profile.
     eng::Application::onInit = [] {

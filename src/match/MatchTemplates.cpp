@@ -12,6 +12,7 @@
 #include "match/MatchTapArea.h"
 #include "match/MatchWidgets.h"
 #include "match/PopPause.h"
+#include "match/SetupTemplates.h"
 #include "ui/Palette.h"
 
 using namespace eng;
@@ -130,6 +131,7 @@ void RegisterMatchTemplates() {
     Templates::Register("LudoCellSelector", [](Node& root) { BuildSelector(root); });
     Templates::Register("LudoCelebrationBurst", [](Node& root) { BuildCelebrationBurst(root); });
     Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });
+    RegisterSetupTemplates();
 }
 
 }  // namespace match
