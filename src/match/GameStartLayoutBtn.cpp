@@ -16,6 +16,7 @@ void GameStartLayoutBtn::SetPlayer(PlayerControl mControl, int32_t id) {
     if (img) img->GetNode()->SetActive(true);
     if (name) name->GetNode()->SetActive(true);
     if (Node* plate = namePlate.Get()) plate->SetActive(true);
+    if (Node* back = iconBack.Get()) back->SetActive(true);
     if (MatchTapArea* b = button.Get()) b->interactable = true;
     switch (mControl) {
     case PlayerControl::AI:
@@ -50,6 +51,7 @@ void GameStartLayoutBtn::SetInactive(Color mColor) {
     if (Image* img = icon.Get()) img->GetNode()->SetActive(false);
     if (Label* name = nameText.Get()) name->GetNode()->SetActive(false);
     if (Node* plate = namePlate.Get()) plate->SetActive(false);
+    if (Node* back = iconBack.Get()) back->SetActive(false);
     if (MatchTapArea* b = button.Get()) b->interactable = false;
     SetColor(mColor);
 }

@@ -16,6 +16,7 @@ public:
     static constexpr const char* pickFriendText = "TAP TO PICK";
 
     eng::Ref<eng::Image> icon;        // avatar or bot picture
+    eng::Ref<eng::Node> iconBack;     // the light disc behind it
     eng::Ref<eng::Label> nameText;
     eng::Ref<eng::Image> background;  // painted in the seat colour
     eng::Ref<MatchTapArea> button;

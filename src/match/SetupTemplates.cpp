@@ -73,7 +73,7 @@ GameStartLayoutBtn* BuildSeatTile(Node* parent, int seat, Vec2 pos) {
     btn->sequence = seat;
     btn->background = tile->GetComponent<Image>();
     btn->button = tile->AddComponent<MatchTapArea>();
-    MakeSprite(tile, "AvatarBack", "UI/Circle", {164, 164}, {0, 42}, Color::Hex(0xF7F4EE));
+    btn->iconBack = MakeSprite(tile, "AvatarBack", "UI/Circle", {164, 164}, {0, 42}, Color::Hex(0xF7F4EE));
     btn->icon = MakeSprite(tile, "Icon", "Avatars/Avatar0", {150, 150}, {0, 42})->GetComponent<Image>();
     Node* plate = MakeSprite(tile, "NamePlate", "UI/RoundedRect", {204, 70}, {0, -96}, kNavy, false, true);
     btn->namePlate = plate;
