@@ -107,7 +107,7 @@ void BuildHomeScene(Node& root) {
 void RegisterHomeScene() {
     match::RegisterMatchTemplates();  // the setup popups
     if (!Templates::Has("KestruneBridge")) ui::RegisterUiTemplates();
-    if (SceneManager::Has(KSConfig::scene_home)) return;
+    // Replaces any home registered before (the game's home is this one).
     SceneManager::Register(KSConfig::scene_home, [](Node& root) { BuildHomeScene(root); });
 }
 

@@ -97,8 +97,8 @@ void BuildGameStartPopup(Node& root) {
     pop->colDull = Color::Hex(0x596079);
     Ref<PopGameStartCtr> ref(pop);
 
-    Caption(w, "PlayersCaption", "PLAYERS", {0, 520});
-    Node* countSel = MakeSprite(w, "PlayerSelector", "UI/RoundedRect", {196, 136}, {0, 440}, kGold, false, true);
+    Caption(w, "PlayersCaption", "PLAYERS", {0, 538});
+    Node* countSel = MakeSprite(w, "PlayerSelector", "UI/RoundedRect", {196, 130}, {0, 440}, kGold, false, true);
     pop->playerSelector = countSel;
     for (int i = 0; i < 3; ++i) {
         const int count = i + 2;

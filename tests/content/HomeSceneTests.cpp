@@ -60,3 +60,32 @@ TEST_F(SetupTest, ATwoSeatBlueSnakesAndLaddersBotGameThroughTapsOnly) {
     EXPECT_EQ(Profile().participants[2].control, PlayerControl::AI);
     EXPECT_EQ(Profile().participants[2].id, 1);
 }
+
+TEST_F(SetupTest, ALudoFriendsGameWithTwoFriendsThroughTapsOnly) {
+    AddFriends(2);
+    ASSERT_TRUE(driver->Tap("PlayWithFriends"));
+    driver->Step(0.5);
+    auto* pop = Front<PopGameStartCtr>();
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(driver->Tap(pop->GetNode()->Find("Window/Count3")));
+    // Two seats opened with seat 2 first: friend 0 sits there, friend 1 comes to seat 1.
+    ASSERT_EQ(Profile().participants[1].id, 1);
+    ASSERT_EQ(Profile().participants[2].id, 0);
+    // Seat 1 takes friend 0 instead: the two friends change seats.
+    ASSERT_TRUE(driver->Tap(pop->playerTile[1]->GetNode()));
+    driver->Step(0.3);
+    auto* list = Front<PopFriends>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(driver->Tap(list->rows[1]->selectorButton->GetNode()));
+    driver->Step(1.0);
+    ASSERT_EQ(Front<PopGameStartCtr>(), pop);
+    EXPECT_EQ(pop->playerTile[1]->nameText->Text(), "Friend0");
+    EXPECT_EQ(pop->playerTile[2]->nameText->Text(), "Friend1");
+    ASSERT_TRUE(driver->Tap(pop->GetNode()->Find("Window/PlayButton")));
+    driver->Step(0.5);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneName(), KSConfig::scene_playLudo);
+    EXPECT_EQ(LudoGameManager::playerCount, 3);
+    for (int seat = 1; seat <= 2; ++seat) EXPECT_EQ(Profile().participants[seat].control, PlayerControl::Touch) << seat;
+    EXPECT_EQ(Profile().participants[1].id, 0);
+    EXPECT_EQ(Profile().participants[2].id, 1);
+}
