@@ -4,6 +4,7 @@
 #include "backend/Localization.h"
 #include "content/DemoScene.h"
 #include "content/GameFramePacing.h"
+#include "content/HomeScene.h"
 #include "ui/UiTemplates.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,7 @@ void RegisterAll() {
     RegisterFramePacing();
     RegisterMatchScene();
     RegisterSnLMatchScene();
-    RegisterInterimHomeScene();
+    RegisterHomeScene();
     eng::Application::startScene = KSConfig::scene_home;
     // The data service starts with the game: a first launch creates and stores the profile.
     eng::Application::onInit = [] {

@@ -453,31 +453,4 @@ void WriteFourSeatBotSetup() {
     for (int i = 1; i <= 3; ++i) MatchProfileBridge::SetParticipant(i, {PlayerControl::AI, i - 1});
 }
 
-void RegisterInterimHomeScene() {
-    if (SceneManager::Has(KSConfig::scene_home)) return;
-    SceneManager::Register(KSConfig::scene_home, [](Node& root) {
-        root.SetStretch();
-        MakeSprite(&root, "Background", "Kit/BGGradient", {0, 0}, {0, 0})->SetStretch();
-        MakeText(&root, "Title", "Ludo", 96, {900, 160}, {0, 500}, true);
-        Node* play = MakeButton(&root, "PlayButton", "Play vs 3 Bots", Color::Hex(0x43A047), {640, 140}, {0, 0});
-        play->GetComponent<MatchTapArea>()->onTap = [] {
-            WriteFourSeatBotSetup();
-            MatchProfileBridge::LoadScene(KSConfig::scene_playLudo);
-        };
-        Node* snl = MakeButton(&root, "PlaySnLButton", "Play Snakes & Ladders", Color::Hex(0x1E88E5), {640, 140}, {0, -190});
-        snl->GetComponent<MatchTapArea>()->onTap = [] {
-            WriteFourSeatBotSetup();
-            CtrHome::gameMode = GameMode::SnL;
-            MatchProfileBridge::LoadScene(KSConfig::scene_playSnL);
-        };
-
-        // Back from the first-match tutorial (finished or skipped): it does not run again.
-        if (PlayerData* p = MatchProfileBridge::Profile())
-            if (MatchProfileBridge::FtueStep() == 1 && !p->HasPersistentTag(KSConfig::TAG_FTUE_CONTROLS)) {
-                p->tagsPersistent.push_back(KSConfig::TAG_FTUE_CONTROLS);
-                MatchProfileBridge::StoreProfile();
-            }
-    });
-}
-
 }  // namespace content

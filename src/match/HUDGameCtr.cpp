@@ -84,7 +84,7 @@ void HUDGameCtr::CelebrationBurst() {
     const eng::Vec2 screen = eng::Screen::canvasSize;  // reference pixels, the units of anchored positions
     const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
     n->SetAnchoredPosition({static_cast<float>(CosmeticInt(-w / 3, w / 3)), static_cast<float>(CosmeticInt(-h / 3, h / 3))});
-    if (SoundManager* s = SoundManager::Instance()) s->PlayEffect("sfx_Gameover_CameraFlash");
+    if (SoundManager* s = SoundManager::Instance()) s->playSfx_Gameover_CameraFlash();
     static const eng::Color colours[3] = {eng::Color(1, 0, 0, 1), eng::Color(0, 0, 1, 1),
                                           eng::Color(1, 235.f / 255.f, 4.f / 255.f, 1)};
     const eng::Color c = colours[CosmeticInt(0, 3)];

@@ -1,34 +1,50 @@
 #pragma once
-// The match's sound player. For now it records what the match asks it to play (clip names, one-shot
-// channel, the running loop), which is what the match logic needs and what tests check; playing the
-// generated clips through the audio layer comes with the sound assets.
-#include <map>
+// The match's sound player, a persistent service: the match's clips (the sound assets
+// "Sounds/Match/" + the field's name, loaded when the service is made) on three overlapping
+// one-shot players (audioSource, audioSource2, audioSource3) and one looping player
+// (audioSourceLooping), of which one loop plays at a time. It follows the game's mute switch
+// (SoundManager::OnMuteChange): muted, it plays nothing, and muting stops what it plays.
+// One-shots and loops play at the stored effect volume.
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+
+namespace eng { class AudioSource; }
 
 class LudoSoundManager : public eng::Component {
     ENG_CLASS(LudoSoundManager, Component)
 public:
-    // Clip names.
-    std::string gameStart = "gameStart", gameLose = "gameLose", gameWin = "gameWin", gameDraw = "gameDraw";
-    std::string tokenStart = "tokenStart", tokenCapture = "tokenCapture", tokenCaptureOther = "tokenCaptureOther";
-    std::string tokenReady = "tokenReady", tokenMove = "tokenMove", tokenMoveBack = "tokenMoveBack";
-    std::string tokenHome = "tokenHome", turnStartLocal = "turnStartLocal", turnSkipped = "turnSkipped";
-    std::string diceRoll = "diceRoll", diceNumSix = "diceNumSix", diceNumSixOther = "diceNumSixOther";
-    std::string blastFX = "blastFX", ladderFX = "ladderFX", snakeFX = "snakeFX";
-    std::string gameResCardSlamFX = "gameResCardSlamFX", gameResCardSlamHighFX = "gameResCardSlamHighFX";
-    std::string gameResCoinAddFX = "gameResCoinAddFX", gameResWinFX = "gameResWinFX", gameResLossFX = "gameResLossFX";
-    std::string ultimateCaptureFX = "ultimateCaptureFX";
+    static constexpr const char* clipFolder = "Sounds/Match/";
+
+    eng::AudioClipPtr gameStart, gameLose, gameWin, gameDraw;
+    eng::AudioClipPtr tokenStart, tokenCapture, tokenCaptureOther, tokenReady, tokenMove, tokenMoveBack, tokenHome;
+    eng::AudioClipPtr turnStartLocal, turnSkipped, diceRoll, diceNumSix, diceNumSixOther;
+    eng::AudioClipPtr blastFX, ladderFX, snakeFX;
+    eng::AudioClipPtr gameResCardSlamFX, gameResCardSlamHighFX, gameResCoinAddFX, gameResWinFX, gameResLossFX;
+    eng::AudioClipPtr ultimateCaptureFX;
     bool isAudioLooping = false;
+    eng::AudioSource* audioSource = nullptr;
+    eng::AudioSource* audioSourceLooping = nullptr;
+    eng::AudioSource* audioSource2 = nullptr;
+    eng::AudioSource* audioSource3 = nullptr;
 
     static bool muted;
     static LudoSoundManager* Instance();  // persistent; created on first use
 
-    void PlaySound(const std::string& soundClip);
-    void PlaySoundLooped(const std::string& soundClip);
+    // Every clip's name (its field's name), in the fields' order.
+    static const std::vector<std::string>& ClipNames();
+
+    // Once on the first audioSource that is silent (else audioSource3 when audioSource2 is busy,
+    // else audioSource2), on top of what that player plays; the loop stops first. Nothing when
+    // muted or without a clip.
+    void PlaySound(const eng::AudioClipPtr& soundClip);
+    // Loops the clip on the looping player (a loop already running stops first, with the
+    // one-shots of audioSource and audioSource2). Nothing when muted or without a clip.
+    void PlaySoundLooped(const eng::AudioClipPtr& soundClip);
     void StopLooping();
+    // The loop, audioSource2 and audioSource; audioSource3 plays on.
     void Stop();
     void OnMuteChange(bool mMute);
     // Follows the game's global mute switch (again after RemoveListener; each match does it).
@@ -60,17 +76,13 @@ public:
     void SfxTokenReadyToMove() { PlaySoundLooped(tokenReady); }
     void StopTokenMoveSound() { Stop(); }
 
-    // --- what was asked (for checks)
-    int PlayCount(const std::string& clip) const;
-    const std::string& LoopingClip() const { return loopingClip; }
-    const std::vector<std::string>& RecentClips() const { return recent; }  // last 256 one-shots and loops
-    bool Listening() const { return listening; }
-    void ClearRecord();
+    // How often the clip of this name ("tokenMove") was played, as the audio layer recorded it.
+    static int PlayCount(const std::string& clip);
+
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
-    void Record(const std::string& clip);
-    std::map<std::string, int> counts;
-    std::vector<std::string> recent;
-    std::string loopingClip;
-    bool listening = true;
+    eng::AudioSource* AddPlayer(const char* name);
+    void ApplyEffectVolume();
 };

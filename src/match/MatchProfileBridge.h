@@ -34,7 +34,7 @@ public:
     // --- reads
     static std::string PlayerNameGet();
     static MatchParticipant GetParticipant(int index);
-    // Writes the profile's participant record (the match setup's job; the interim home and tests).
+    // Writes the profile's participant record (the match setup's job, and tests').
     static void SetParticipant(int index, MatchParticipant p);
     static std::vector<bool> WinSequence();
     static bool AutoMoveSingleToken();

@@ -13,6 +13,7 @@
 #include "match/MatchTapArea.h"
 #include "match/MatchWidgets.h"
 #include "match/PopPause.h"
+#include "match/SetupTemplates.h"
 #include "ui/Palette.h"
 
 using namespace eng;
@@ -175,6 +176,7 @@ void RegisterMatchTemplates() {
     Templates::Register("LudoCellSelector", [](Node& root) { BuildSelector(root); });
     Templates::Register("LudoCelebrationBurst", [](Node& root) { BuildCelebrationBurst(root); });
     Templates::Register("Popup/Pause", [](Node& root) { BuildPausePopup(root); });
+    RegisterSetupTemplates();
 }
 
 }  // namespace match

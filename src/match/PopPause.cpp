@@ -1,5 +1,6 @@
 #include "match/PopPause.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
@@ -52,8 +53,9 @@ void PopPause::Open(Screen screen, int32_t param) {
 void PopPause::RefreshLabels() {
     if (eng::Label* l = muteText.Get()) {
         const bool muted = LudoSoundManager::muted;
-        l->SetText(muted ? "Sound: Off" : "Sound: On");
-        l->SetColor(muted ? soundOffColor : eng::Color(1, 1, 1, 1));
+        if (eng::Audio::DeviceMissing()) l->SetText("Sound: Unavailable");  // the switch is kept for later
+        else l->SetText(muted ? "Sound: Off" : "Sound: On");
+        l->SetColor(muted || eng::Audio::DeviceMissing() ? soundOffColor : eng::Color(1, 1, 1, 1));
     }
     if (eng::Label* l = automoveText.Get()) {
         const bool on = MatchProfileBridge::AutoMoveSingleToken();

@@ -20,10 +20,9 @@ void ADManager::Awake() {
 }
 
 void ADManager::OnDestroy() {
-    if (DataManager::Exists()) {
-        DataManager* dm = DataManager::InstanceWithoutStartUp();
-        if (dm && dm->GetRewardedAdProvider() == this) dm->SetRewardedAdProvider(nullptr);
-    }
+    // Peek: at quit the data service may be gone already, and asking for it would only warn.
+    if (DataManager* dm = eng::Singleton<DataManager>::Peek())
+        if (dm->GetRewardedAdProvider() == this) dm->SetRewardedAdProvider(nullptr);
     action = nullptr;
 }
 

@@ -1,24 +1,30 @@
 #include "services/SoundManager.h"
 
-#include <algorithm>
+#include <set>
 
 #include "backend/KSConfig.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/World.h"
+#include "engine/platform/Prefs.h"
 
 SoundManager* SoundManager::instance = nullptr;
 bool SoundManager::IsMute = false;
 eng::Event<bool> SoundManager::OnMuteChange;
-std::vector<std::string> SoundManager::played;
-std::vector<std::string> SoundManager::requests;
+
+namespace {
+std::set<std::string> gReportedMissing;  // clip names whose absence was logged
+const std::string kSoundsPath = KSConfig::path_sound;
+}  // namespace
 
 ENG_ON_RESET(SoundManager) {
     SoundManager::instance = nullptr;
     SoundManager::IsMute = false;
     SoundManager::OnMuteChange.Clear();
-    SoundManager::played.clear();
-    SoundManager::requests.clear();
+    gReportedMissing.clear();
 }
 
 SoundManager* SoundManager::Instance() {
@@ -30,43 +36,81 @@ SoundManager* SoundManager::Instance() {
     return s;
 }
 
-int SoundManager::PlayCount(const std::string& clip) {
-    return static_cast<int>(std::count(played.begin(), played.end(), clip));
+bool SoundManager::StoredMute() {
+    return eng::Prefs::IsOpen() ? eng::Prefs::GetInt(muteKey, 0) != 0 : IsMute;  // no store: the run's switch
 }
 
-int SoundManager::RequestCount(const std::string& operation) {
-    return static_cast<int>(std::count(requests.begin(), requests.end(), operation));
+int SoundManager::PlayCount(const std::string& clip) { return eng::Audio::PlayCount(kSoundsPath + clip); }
+
+std::vector<std::string> SoundManager::Played() {
+    std::vector<std::string> out;
+    for (const eng::AudioEvent& e : eng::Audio::Events()) {
+        if (e.kind != eng::AudioEvent::Kind::Play && e.kind != eng::AudioEvent::Kind::PlayOneShot) continue;
+        if (e.channel != "activeBGM" && e.channel != "activeEffect" && e.channel != "activeEffectLoop") continue;
+        out.push_back(e.clip.rfind(kSoundsPath, 0) == 0 ? e.clip.substr(kSoundsPath.size()) : e.clip);
+    }
+    return out;
 }
+
+void SoundManager::ClearRecord() { eng::Audio::ClearEvents(); }
+
+const std::vector<std::string>& SoundManager::ClipNames() {
+    static const std::vector<std::string> names = {
+        "bgm_main_menu", "bgm_combat", "bgm_cutSceneIntro",
+        "sfx_common_btn_in", "sfx_common_btn_close", "sfx_ball_bounce", "sfx_rewardClaim", "sfx_MGCardSelected",
+        "sfx_MGCardReveal", "sfx_Screen_LevelUp", "sfx_MGSpinStart", "sfx_dialogNext", "sfx_dialogSkip",
+        "sfx_combat_win", "sfx_combat_loss", "sfx_attack1", "sfx_attack2", "sfx_bombexplosion", "sfx_big_explosion",
+        "sfx_play_sfx_in", "sfx_common_sfx_swipe", "sfx_result_sfx_levelup", "sfx_common_sfx_coin",
+        "sfx_common_sfx_gem", "sfx_common_sfx_error", "sfx_gameover_sfx_newhighscore", "sfx_gameover_sfx_default",
+        "sfx_result_score", "sfx_gameover_sfx_cameraflash",
+    };
+    return names;
+}
+
+eng::AudioClipPtr SoundManager::Find(const std::string& name) {
+    if (name.empty()) return nullptr;
+    eng::AudioClipPtr clip = eng::Audio::FindClip(kSoundsPath + name);
+    if (!clip && gReportedMissing.insert(name).second) LOG_WARN("Audio File Not Found : " << kSoundsPath << name);
+    return clip;
+}
+
+float SoundManager::MusicVolume() { return IsMute ? 0.f : KSConfig::VolumeMusicMenu * KSConfig::VolumeMusic(); }
+float SoundManager::EffectVolume() { return IsMute ? 0.f : KSConfig::VolumeEffect(); }
 
 void SoundManager::Awake() {
     instance = this;
     GetNode()->name = "SoundManager";
-    activeEffectLoop.loop = true;
+    auto add = [this](const char* name, bool loop) {
+        auto* src = GetNode()->AddComponent<eng::AudioSource>();
+        src->Channel().SetName(name);
+        src->SetLoop(loop);
+        return src;
+    };
+    activeEffectLoop = add("activeEffectLoop", true);
+    activeEffect = add("activeEffect", false);
+    activeBGM = add("activeBGM", true);
+    // Until Start reads the switch, the channels already follow it (a sound asked for in the
+    // same frame as the service was made).
+    IsMute = StoredMute();
+    activeBGM->SetVolume(MusicVolume());
+    activeEffect->SetVolume(EffectVolume());
+    activeEffectLoop->SetVolume(EffectVolume());
 }
 
-void SoundManager::Start() { SetMuteState(false); }
+void SoundManager::Start() { SetMuteState(StoredMute()); }
 
 void SoundManager::OnDestroy() {
+    bgmVolumeTween.Kill();
     if (instance == this) instance = nullptr;
 }
 
-void SoundManager::PlayOneShot(const std::string& clip) {
-    activeEffect.loop = false;
-    activeEffect.clip = clip;
-    activeEffect.playing = true;
-    played.push_back(clip);
-    LOG_DEBUG("SoundManager: effect " << clip);
-}
-
 void SoundManager::PlayEffect(const eng::AudioClipPtr& clip) {
-    if (!clip) return;
-    PlayOneShot(clip->name);
+    if (!clip || !activeEffect) return;
+    activeEffect->SetLoop(false);
+    activeEffect->PlayOneShot(clip);
 }
 
-void SoundManager::PlayEffect(const std::string& effect) {
-    if (effect.empty()) return;
-    PlayOneShot(effect);
-}
+void SoundManager::PlayEffect(const std::string& effect) { PlayEffect(Find(effect)); }
 
 void SoundManager::PlayEffectWithDelay(const std::string& effect, float delay) {
     eng::Ref<SoundManager> self(this);
@@ -74,83 +118,78 @@ void SoundManager::PlayEffectWithDelay(const std::string& effect, float delay) {
 }
 
 void SoundManager::PlayEffectLoop(const std::string& soundName) {
-    activeEffectLoop.clip = soundName;
-    activeEffectLoop.loop = true;
-    activeEffectLoop.playing = true;
-    played.push_back(soundName);
+    eng::AudioClipPtr clip = Find(soundName);
+    if (!clip || !activeEffectLoop) return;
+    activeEffectLoop->Play(clip, true);
 }
 
 void SoundManager::StopEffectLoop() {
-    activeEffectLoop.playing = false;
-    requests.push_back("StopEffectLoop");
+    if (activeEffectLoop) activeEffectLoop->Stop();
 }
 
 void SoundManager::PlayBGM(const std::string& music, bool isLoop) {
-    if (music == activeBGM.clip && IsBGMPlaying()) return;
-    activeBGM.loop = isLoop;
-    activeBGM.clip = music;
-    activeBGM.playing = true;
-    activeBGM.paused = false;
-    played.push_back(music);
+    if (!activeBGM) return;
+    eng::AudioClipPtr clip = Find(music);
+    if (!clip) return;
+    if (activeBGM->Clip() == clip && activeBGM->IsPlaying()) return;
+    bgmVolumeTween.Kill();
+    activeBGM->SetVolume(MusicVolume());  // a fade of an earlier pause does not keep new music silent
+    activeBGM->Play(clip, isLoop);
 }
 
 void SoundManager::StopBGM() {
-    activeBGM.playing = false;
-    activeBGM.paused = false;
-    requests.push_back("StopBGM");
+    bgmVolumeTween.Kill();
+    if (activeBGM) activeBGM->Stop();
 }
+
+bool SoundManager::IsBGMPlaying() const { return activeBGM && activeBGM->IsPlaying(); }
 
 void SoundManager::TweenBgmVolume(float to) {
     bgmVolumeTween.Kill();
     eng::Ref<SoundManager> self(this);
-    bgmVolumeTween = eng::Tw::To([self] { return self ? self->activeBGM.volume : 0.f; },
-                                 [self](float v) { if (self) self->activeBGM.volume = v; }, to, 0.1f, this)
+    bgmVolumeTween = eng::Tw::To([self] { return self && self->activeBGM ? self->activeBGM->Volume() : 0.f; },
+                                 [self](float v) { if (self && self->activeBGM) self->activeBGM->SetVolume(v); }, to,
+                                 0.1f, this)
                          .SetEase(eng::Ease::Linear)
                          .SetUnscaled();
 }
 
 void SoundManager::PauseBGM() {
-    requests.push_back("PauseBGM");
-    if (activeBGM.clip.empty()) return;
+    if (!activeBGM || !activeBGM->Clip()) return;
     TweenBgmVolume(0);
-    activeBGM.paused = true;
+    activeBGM->Pause();
 }
 
 void SoundManager::ResumeBGM() {
-    requests.push_back("ResumeBGM");
-    if (activeBGM.clip.empty()) return;
-    activeBGM.playing = true;
-    activeBGM.paused = false;
-    TweenBgmVolume(1);
+    if (!activeBGM || !activeBGM->Clip()) return;
+    if (activeBGM->Channel().IsPaused()) activeBGM->Resume();
+    else if (!activeBGM->IsPlaying()) activeBGM->Play();
+    TweenBgmVolume(MusicVolume());
 }
 
 void SoundManager::SetMuteState(bool state) {
     IsMute = state;
+    if (StoredMute() != state) eng::Prefs::SetInt(muteKey, state ? 1 : 0);
     bgmVolumeTween.Kill();
-    if (state) {
-        activeBGM.volume = activeEffect.volume = activeEffectLoop.volume = 0;
-    } else {
-        activeBGM.volume = KSConfig::VolumeMusicMenu;
-        activeEffect.volume = activeEffectLoop.volume = KSConfig::VolumeEffect();
-    }
+    if (activeBGM) activeBGM->SetVolume(MusicVolume());
+    if (activeEffect) activeEffect->SetVolume(EffectVolume());
+    if (activeEffectLoop) activeEffectLoop->SetVolume(EffectVolume());
     OnMuteChange.Invoke(state);
 }
 
 void SoundManager::SetBgmVolume() {
-    requests.push_back("SetBgmVolume");
-    activeBGM.volume = KSConfig::VolumeMusicMenu;
+    bgmVolumeTween.Kill();
+    if (activeBGM) activeBGM->SetVolume(MusicVolume());
 }
 
 void SoundManager::SetEffectVolume() {
-    requests.push_back("SetEffectVolume");
-    activeEffect.volume = KSConfig::VolumeEffect();
+    if (activeEffect) activeEffect->SetVolume(EffectVolume());
 }
 
 void SoundManager::PlayAllSources() {
-    requests.push_back("PlayAllSources");
-    // A channel without a clip has nothing to play.
-    for (Channel* c : {&activeEffectLoop, &activeEffect, &activeBGM}) {
-        c->playing = !c->clip.empty();
-        c->paused = false;
+    for (eng::AudioSource* c : {activeEffectLoop, activeEffect, activeBGM}) {
+        if (!c || !c->Clip()) continue;  // nothing to play
+        if (c->Channel().IsPaused()) c->Resume();
+        else c->Play();
     }
 }

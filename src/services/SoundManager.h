@@ -1,11 +1,18 @@
 #pragma once
-// The scene's interface sounds. Until the audio service itself is built this stand-in plays
-// nothing: it records what was asked of it (oldest first) and keeps the channel state (clip,
-// playing, paused, volume) that the real channels would have, so tests can check what played.
+// The scene's music and interface sounds, on three channels of its own: the music (activeBGM), the
+// one-shot effects (activeEffect) and a looping effect (activeEffectLoop). Clips are the sound
+// assets "Sounds/" + name, loaded on first use. One service per scene, made on first request;
+// it goes with its scene, and its channels stop with it.
+//
+// The mute switch is global: it is kept in the key-value store under "SoundMute" (so it holds
+// across scenes and launches), every channel of the service follows it, and OnMuteChange tells the
+// other sound players (the match's own). Volumes: the music plays at the run's menu music volume
+// times the stored "VolumeMusic", the effects at the stored "VolumeEffect" (each 1 when absent).
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/tween/Tween.h"
@@ -13,59 +20,58 @@
 class SoundManager : public eng::Behaviour {
     ENG_CLASS(SoundManager, Behaviour)
 public:
-    // What one channel would be doing.
-    struct Channel {
-        std::string clip;     // empty: no clip set
-        bool playing = false;
-        bool paused = false;
-        bool loop = false;
-        float volume = 1;
-    };
+    static constexpr const char* muteKey = "SoundMute";
 
     static SoundManager* instance;   // the open scene's service (null when none yet)
     static bool IsMute;
     static eng::Event<bool> OnMuteChange;
 
-    // The scene's service; a bare one is created under the scene root when the scene has none.
+    // The scene's service; one is created under the scene root when the scene has none.
     static SoundManager* Instance();
+    // The mute switch as stored (off when never set).
+    static bool StoredMute();
 
-    // Every clip requested this run, across scenes (cleared by a reset).
-    static std::vector<std::string> played;
-    // Every operation without a clip of its own ("PauseBGM", "SetBgmVolume", ...), in order.
-    static std::vector<std::string> requests;
+    // What the services asked the sound output to play, by clip name ("bgm_main_menu"), as the
+    // audio layer recorded it; cleared by ClearRecord (and by a reset).
     static int PlayCount(const std::string& clip);
-    static int RequestCount(const std::string& operation);
-    static void ClearRecord() { played.clear(); requests.clear(); }
+    static std::vector<std::string> Played();
+    static void ClearRecord();
 
-    // The three channels.
-    Channel activeEffectLoop;
-    Channel activeEffect;
-    Channel activeBGM;
+    // The three channels (components of the service's node, made in Awake).
+    eng::AudioSource* activeEffectLoop = nullptr;
+    eng::AudioSource* activeEffect = nullptr;
+    eng::AudioSource* activeBGM = nullptr;
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-    // One-shot effects: the effect channel stops looping and plays the clip once; nothing without one.
+    // One-shot effects: the effect channel stops looping and plays the clip once, over earlier
+    // one-shots; nothing without a clip.
     void PlayEffect(const eng::AudioClipPtr& clip);
-    // By name (the sound asset "Sounds/" + name).
+    // By name (the sound asset "Sounds/" + name); a missing one is reported once and plays nothing.
     void PlayEffect(const std::string& effect);
     void PlayEffectWithDelay(const std::string& effect, float delay);  // seconds, scaled time
     void PlayEffectLoop(const std::string& soundName);
     void StopEffectLoop();
+    // Music by name. The same music already playing goes on; other music starts from the top at
+    // the music volume (silent while muted), also after PauseBGM.
     void PlayBGM(const std::string& music, bool isLoop);
     void PlayBGM_MainMenu() { PlayBGM("bgm_main_menu", true); }
     void PlayBGM_Combat() { PlayBGM("bgm_combat", true); }
     void PlayBGM_CutSceneIntro() { PlayBGM("bgm_cutSceneIntro", true); }
     void StopBGM();
-    bool IsBGMPlaying() const { return activeBGM.playing && !activeBGM.paused; }
-    // Music volume to 0 over 0.1 s (linear, unscaled) and paused at once; back to 1 on resume.
+    bool IsBGMPlaying() const;
+    // Music volume to 0 over 0.1 s (linear, unscaled) and paused at once; ResumeBGM continues it
+    // where it was and brings the volume back over 0.1 s (to the music volume; 0 while muted).
     void PauseBGM();
     void ResumeBGM();
+    // Stores the switch, sets every channel's volume and tells OnMuteChange's listeners.
     void SetMuteState(bool state);
     bool GetMuteStatus() const { return IsMute; }
-    void SetBgmVolume();     // music = the run's menu music volume
-    void SetEffectVolume();  // one-shots = the stored effect volume
+    void SetBgmVolume();     // music = the music volume (0 while muted)
+    void SetEffectVolume();  // one-shots = the stored effect volume (0 while muted)
+    // Starts every channel that has a clip (from the top, a paused one where it was).
     void PlayAllSources();
 
     void playSfx_buttonClicked() { PlayEffect("sfx_common_btn_in"); }
@@ -95,8 +101,14 @@ public:
     void playSfx_result_score() { PlayEffect("sfx_result_score"); }
     void playSfx_Gameover_CameraFlash() { PlayEffect("sfx_gameover_sfx_cameraflash"); }
 
+    // Every clip the service's operations name (effects and music), for checks of the assets.
+    static const std::vector<std::string>& ClipNames();
+
 private:
-    void PlayOneShot(const std::string& clip);
+    // The clip "Sounds/" + name; a missing one logs "Audio File Not Found : Sounds/<name>" once.
+    static eng::AudioClipPtr Find(const std::string& name);
+    static float MusicVolume();
+    static float EffectVolume();
     void TweenBgmVolume(float to);
     eng::Tween bgmVolumeTween;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -352,3 +353,59 @@ TEST(AudioSourceTest, StopsWhenDisabledOrDestroyed) {
 }
 
 }  // namespace
+
+// Without a device the game says so once, in its own words; what the sound libraries print while
+// looking for one does not reach the terminal.
+TEST_F(AudioTest, NoDeviceIsOneLineAndSilence) {
+    struct Case { const char* driver; };
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedValue = saved ? saved : "";
+    const fs::path errFile = fs::path(root) / "stderr.txt";
+    std::fflush(stderr);
+    const int savedErr = dup(STDERR_FILENO);
+    FILE* err = std::fopen(errFile.string().c_str(), "w");
+    ASSERT_NE(err, nullptr);
+    dup2(fileno(err), STDERR_FILENO);
+    // ALSA without a sound card prints a screenful while it looks; a driver SDL does not know
+    // fails at once. On a machine with a card ALSA opens it, and that case says nothing.
+    for (const Case c : {Case{"alsa"}, Case{"no-such-driver"}, Case{"no-such-driver"}}) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        Audio::Init(true);
+        if (!Audio::IsNull()) continue;
+        EXPECT_TRUE(Audio::DeviceMissing()) << c.driver;
+    }
+    std::fflush(stderr);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedErr);
+    std::fclose(err);
+    if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+
+    int lines = 0;
+    for (const auto& e : Log::Captured()) lines += e.level >= Log::Level::Warning && e.text == "Playing without sound: no audio device";
+    EXPECT_EQ(lines, 1);
+    std::ifstream in(errFile);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(in, line);) printed.push_back(line);
+    ASSERT_EQ(printed.size(), 1u) << (printed.empty() ? std::string() : printed.back());
+    EXPECT_NE(printed[0].find("Playing without sound: no audio device"), std::string::npos);
+
+    AudioChannel fx("Effects");  // the game goes on: channels keep time on the null backend
+    fx.PlayOneShot(Audio::Clip("Sounds/Click"));
+    EXPECT_TRUE(fx.IsPlaying());
+    Audio::Init(false);  // sound turned off is not a missing device
+    EXPECT_FALSE(Audio::DeviceMissing());
+}
+
+TEST_F(AudioTest, PlayCountsOutlastTheTrimmedRecord) {
+    AudioChannel fx("Effects");
+    AudioClipPtr click = Audio::Clip("Sounds/Click");
+    for (int i = 0; i < 1500; ++i) {
+        fx.PlayOneShot(click);
+        fx.Stop();
+    }
+    EXPECT_LT(Audio::Events().size(), 1001u);
+    EXPECT_EQ(Audio::PlayCount("Sounds/Click"), 1500);
+    Audio::ClearEvents();
+    EXPECT_EQ(Audio::PlayCount("Sounds/Click"), 0);
+}

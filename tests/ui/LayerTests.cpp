@@ -173,7 +173,7 @@ TEST_F(UiTest, AFloatingNumberRisesFadesAndFreesItself) {
     EXPECT_EQ(ui->GetFloaterText(), f);
 }
 
-TEST_F(UiTest, TheSoundStandInKeepsWhatTheChannelsWouldDo) {
+TEST_F(UiTest, TheSoundServiceKeepsMusicVolumesAndMuteOnItsChannels) {
     SoundManager* s = SoundManager::Instance();
     driver->Frame();  // started: unmuted
     SoundManager::ClearRecord();
@@ -183,26 +183,26 @@ TEST_F(UiTest, TheSoundStandInKeepsWhatTheChannelsWouldDo) {
     s->PauseBGM();
     EXPECT_FALSE(s->IsBGMPlaying());
     driver->Step(0.15);
-    EXPECT_FLOAT_EQ(s->activeBGM.volume, 0.f);
+    EXPECT_FLOAT_EQ(s->activeBGM->Volume(), 0.f);
     s->ResumeBGM();
     driver->Step(0.15);
     EXPECT_TRUE(s->IsBGMPlaying());
-    EXPECT_FLOAT_EQ(s->activeBGM.volume, 1.f);
+    EXPECT_FLOAT_EQ(s->activeBGM->Volume(), 1.f);
     // Muting silences every channel and tells listeners; unmuting restores the stored effect volume.
     KSConfig::SetVolumeEffect(0.4f);
     std::vector<bool> heard;
     SoundManager::OnMuteChange.Add([&](bool m) { heard.push_back(m); });
     s->SetMuteState(true);
-    EXPECT_FLOAT_EQ(s->activeBGM.volume + s->activeEffect.volume + s->activeEffectLoop.volume, 0.f);
+    EXPECT_FLOAT_EQ(s->activeBGM->Volume() + s->activeEffect->Volume() + s->activeEffectLoop->Volume(), 0.f);
     s->SetMuteState(false);
-    EXPECT_FLOAT_EQ(s->activeBGM.volume, KSConfig::VolumeMusicMenu);
-    EXPECT_FLOAT_EQ(s->activeEffect.volume, 0.4f);
+    EXPECT_FLOAT_EQ(s->activeBGM->Volume(), KSConfig::VolumeMusicMenu);
+    EXPECT_FLOAT_EQ(s->activeEffect->Volume(), 0.4f);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
     // A missing clip plays nothing; named effects play their clips.
     s->PlayEffect(eng::AudioClipPtr());
     s->playSfx_bombExplosion();
     s->playSfx_Gameover_CameraFlash();
-    EXPECT_EQ(SoundManager::played, (std::vector<std::string>{"bgm_main_menu", "sfx_bombexplosion",
+    EXPECT_EQ(SoundManager::Played(), (std::vector<std::string>{"bgm_main_menu", "sfx_bombexplosion",
                                                               "sfx_gameover_sfx_cameraflash"}));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioChannel.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/platform/Assets.h"
 
 namespace eng {
@@ -22,8 +23,11 @@ struct State {
     std::vector<AudioClipPtr> loaded;           // clips holding samples of the current backend
     std::set<std::string> reported;             // names whose absence was logged
     std::vector<AudioEvent> events;
+    std::map<std::string, int> playCounts;     // plays and one-shots per clip name
     std::set<AudioChannel*> channels;  // alive, for the switch to a device opened later
     bool devicePending = false;
+    bool deviceMissing = false;
+    bool deviceMissingLogged = false;  // once a run
 };
 
 State& S() {
@@ -39,6 +43,21 @@ void Install(std::unique_ptr<AudioBackend> b) {
 
 }  // namespace
 
+ENG_ON_RESET(AudioDeviceMissing) { S().deviceMissingLogged = false; }
+
+std::unique_ptr<AudioBackend> Audio::OpenDevice() {
+    auto& s = S();
+    std::unique_ptr<AudioBackend> b = CreateSdlAudioBackend();
+    s.deviceMissing = !b;
+    if (!b && !s.deviceMissingLogged) {
+        s.deviceMissingLogged = true;
+        LOG_WARN("Playing without sound: no audio device");
+    }
+    return b;
+}
+
+bool Audio::DeviceMissing() { return S().deviceMissing; }
+
 AudioBackend& Audio::Backend() {
     auto& s = S();
     if (!s.backend) Install(CreateNullAudioBackend());
@@ -49,7 +68,7 @@ void Audio::Init(bool enabled) {
     auto& s = S();
     if (s.backend || s.devicePending) Shutdown();
     std::unique_ptr<AudioBackend> b;
-    if (enabled) b = CreateSdlAudioBackend();  // logs and answers null when there is no device
+    if (enabled) b = OpenDevice();  // null when there is no device
     if (!b) b = CreateNullAudioBackend();
     Install(std::move(b));
 }
@@ -65,7 +84,7 @@ bool Audio::OpenPendingDevice() {
     auto& s = S();
     if (!s.devicePending) return false;
     s.devicePending = false;
-    std::unique_ptr<AudioBackend> device = CreateSdlAudioBackend();  // logs and answers null without one
+    std::unique_ptr<AudioBackend> device = OpenDevice();  // null without one
     if (!device) return true;  // the null backend goes on as it is
     std::unique_ptr<AudioBackend> old = std::move(s.backend);
     std::vector<std::pair<AudioChannel*, bool>> playing;
@@ -86,6 +105,7 @@ void Audio::Delist(AudioChannel* channel) { S().channels.erase(channel); }
 void Audio::Shutdown() {
     auto& s = S();
     s.devicePending = false;
+    s.deviceMissing = false;
     if (s.backend) {
         Music().Stop();
         Music().SetClip(nullptr);
@@ -99,6 +119,7 @@ void Audio::Shutdown() {
     Music().SetVolume(1);
     Music().SetLoop(true);
     s.events.clear();
+    s.playCounts.clear();
 }
 
 bool Audio::IsNull() { return Backend().IsNull(); }
@@ -157,13 +178,17 @@ AudioChannel& Audio::Music() {
 }
 
 void Audio::Record(AudioEvent e) {
+    if (e.kind == AudioEvent::Kind::Play || e.kind == AudioEvent::Kind::PlayOneShot) ++S().playCounts[e.clip];
     auto& ev = S().events;
     if (ev.size() >= kMaxEvents) ev.erase(ev.begin(), ev.begin() + kMaxEvents / 2);
     ev.push_back(std::move(e));
 }
 
 const std::vector<AudioEvent>& Audio::Events() { return S().events; }
-void Audio::ClearEvents() { S().events.clear(); }
+void Audio::ClearEvents() {
+    S().events.clear();
+    S().playCounts.clear();
+}
 
 std::string Audio::LastPlayed() {
     const auto& ev = S().events;
@@ -173,10 +198,9 @@ std::string Audio::LastPlayed() {
 }
 
 int Audio::PlayCount(const std::string& clipName) {
-    int n = 0;
-    for (const auto& e : S().events)
-        n += (e.kind == AudioEvent::Kind::Play || e.kind == AudioEvent::Kind::PlayOneShot) && e.clip == clipName;
-    return n;
+    const auto& counts = S().playCounts;
+    auto it = counts.find(clipName);
+    return it == counts.end() ? 0 : it->second;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // plays nothing but keeps time, so channels still report what is playing. Clips are found by name
 // and cached; every play, stop, pause and volume change is recorded, so tests can check what played.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // Stops every sound and frees every clip; the null backend takes over.
     static void Shutdown();
     static bool IsNull();
+    // True when a sound device was asked for (Init(true) or a pending device opened) and none
+    // could be opened: the game goes on silently and says so once ("Playing without sound: no
+    // audio device"). False while the device is still pending and when sound was turned off.
+    static bool DeviceMissing();
 
     // The clip "Sounds/Click" (assets/Sounds/Click.wav, or .ogg), loaded once and cached. Missing or
     // unreadable: null, with one error naming the file (once per name).
@@ -54,7 +59,8 @@ public:
     static void ClearEvents();
     // Name of the clip of the latest play or one-shot; empty when none.
     static std::string LastPlayed();
-    // How many plays and one-shots of this clip were recorded.
+    // How many plays and one-shots of this clip were asked for since the last ClearEvents (or
+    // Shutdown); unlike Events() this count is never trimmed.
     static int PlayCount(const std::string& clipName);
 
 private:
@@ -66,6 +72,8 @@ private:
     static bool Prepare(const AudioClipPtr& clip);
     static void Record(AudioEvent e);
     static AudioClipPtr Lookup(const std::string& name, bool logMissing);
+    // The device backend, or null (and the missing device noted) when there is none.
+    static std::unique_ptr<AudioBackend> OpenDevice();
 };
 
 }  // namespace eng

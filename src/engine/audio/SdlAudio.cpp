@@ -4,7 +4,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -13,6 +18,30 @@
 namespace eng {
 
 namespace {
+
+// Standard error goes to /dev/null while it lives (our own lines included, so it only wraps calls
+// into the sound libraries). What was written before is flushed first.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved < 0) return;
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved = -1;
+};
 
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 128;
@@ -122,15 +151,25 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LOG_WARN("Audio: no sound system (" << SDL_GetError() << "); playing without sound");
-        return nullptr;
+    std::string error;
+    {
+        // The sound system's own complaints while it looks for a device (the system libraries
+        // print them straight to standard error) are not the player's business; Audio says it in
+        // one line. The reason goes to the debug log.
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = std::string("no sound system: ") + SDL_GetError();
+        } else {
+            Mix_Init(MIX_INIT_OGG);  // without it .ogg clips fail to load (and say so)
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+                error = std::string("cannot open a sound device: ") + Mix_GetError();
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    Mix_Init(MIX_INIT_OGG);  // without it .ogg clips fail to load (and say so); .wav still plays
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        LOG_WARN("Audio: cannot open a sound device (" << Mix_GetError() << "); playing without sound");
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!error.empty()) {
+        LOG_DEBUG("Audio: " << error);
         return nullptr;
     }
     return std::make_unique<SdlAudio>();

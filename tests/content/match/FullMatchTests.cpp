@@ -9,6 +9,8 @@
 #include "engine/core/SceneManager.h"
 #include "match/MatchSimulation.h"
 #include "match/PopGameResultCtr.h"
+#include "match/PopGameStartCtr.h"
+#include "ui/UIManager.h"
 #include "match/UICtr.h"
 
 namespace {
@@ -255,17 +257,22 @@ TEST_F(FullMatchTest, SimulatedSeatsPlayTheirParticipantRecords) {
     }
 }
 
-// The interim home's button starts a four-seat match against bots 0 to 2.
-TEST_F(FullMatchTest, InterimHomeButtonStartsAFourSeatBotMatch) {
+// The home's "Play vs Computer", four seats and PLAY start a four-seat match against bots 0 to 2.
+TEST_F(FullMatchTest, TheHomeStartsAFourSeatBotMatchThroughTheSetup) {
     eng::TestDriverOptions o;
     o.memoryStore = true;
     driver = std::make_unique<eng::TestDriver>(o);
     content::RegisterMatchScene();
-    content::RegisterInterimHomeScene();
+    content::RegisterHomeScene();
     flow::UseFixtureProfile();
     driver->LoadScene("2_Home");
     ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
-    ASSERT_TRUE(driver->Tap("PlayButton"));
+    ASSERT_TRUE(driver->Tap("PlayVsComputer"));
+    driver->Step(0.5);
+    auto* setup = dynamic_cast<PopGameStartCtr*>(UIManager::Instance()->GetForegroundScreen());
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(driver->Tap(setup->GetNode()->Find("Window/Count4")));
+    ASSERT_TRUE(driver->Tap(setup->GetNode()->Find("Window/PlayButton")));
     driver->StepUntil([] { return LudoGameManager::instance && LudoGameManager::instance->didGameInit; }, 5);
     EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "3_PlayLudo");
     gm = LudoGameManager::instance;

@@ -18,6 +18,7 @@
 #include "match/LudoSoundManager.h"
 #include "match/LudoToken.h"
 #include "match/MatchProfileBridge.h"
+#include "content/HomeScene.h"
 #include "content/MatchScene.h"
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
@@ -57,7 +58,7 @@ protected:
         driver.reset();  // one application at a time
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
-        content::RegisterInterimHomeScene();
+        content::RegisterHomeScene();
         flow::UseFixtureProfile();
         LudoGameManager::playerCount = s.players;
         LudoGameManager::mainPlayerColor = s.mainColor;

@@ -10,7 +10,11 @@
 #include <sstream>
 
 #include "MatchTestUtil.h"
+#include "content/HomeScene.h"
+#include "match/PopGameStartCtr.h"
+#include "ui/UIManager.h"
 #include "content/SnLScene.h"
+#include "engine/audio/Audio.h"
 #include "engine/app/Application.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Json.h"
@@ -51,7 +55,7 @@ protected:
         driver.reset();
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterSnLMatchScene();
-        content::RegisterInterimHomeScene();
+        content::RegisterHomeScene();
         // The tutorial has been played: flows start from a profile that says so.
         Profile().tagsPersistent.push_back("FTUE_CONTROLS");
         LudoGameManager::playerCount = s.players;
@@ -248,7 +252,7 @@ TEST_F(SnLTest, AMoveEndingOnALadderFootSlidesUpWithTheLadderSound) {
         const int foot = NumberOf(ladder->startCell);
         // Three cells before the foot, on a cell that starts no slide itself.
         PutOn(tok, AtNumber(foot - 3));
-        Sound().ClearRecord();
+        eng::Audio::ClearEvents();
         const int slidesBefore = snl->slides;
         tok->StartMovingAheadBy(3);
         // Measure the slide: from the frame it starts until the token rests on the ladder's top.
@@ -284,7 +288,7 @@ TEST_F(SnLTest, PassingOverASnakeHeadDoesNotSlide) {
     const int head = NumberOf(snake->startCell);
     LudoToken* tok = Tok(LudoColor::Red, 0);
     PutOn(tok, AtNumber(head - 1));
-    Sound().ClearRecord();
+    eng::Audio::ClearEvents();
     tok->StartMovingAheadBy(3);
     SettleTokens();
     EXPECT_EQ(tok->currentCell, AtNumber(head + 2));
@@ -524,11 +528,18 @@ TEST_F(SnLTest, StartingAndLeavingAreRecorded) {
     EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "2_Home");
 }
 
-TEST_F(SnLTest, TheHomeButtonStartsAFourSeatBotMatch) {
+TEST_F(SnLTest, TheHomeStartsAFourSeatBotMatchThroughTheSetup) {
     StartSnL();
     driver->LoadScene("2_Home");
-    ASSERT_TRUE(driver->Tap("PlaySnLButton"));
     driver->Step(0.1);
+    ASSERT_TRUE(driver->Tap("ModeSnakeLadder"));
+    ASSERT_TRUE(driver->Tap("PlayVsComputer"));
+    driver->Step(0.5);
+    auto* setup = dynamic_cast<PopGameStartCtr*>(UIManager::Instance()->GetForegroundScreen());
+    ASSERT_NE(setup, nullptr);
+    ASSERT_TRUE(driver->Tap(setup->GetNode()->Find("Window/Count4")));
+    ASSERT_TRUE(driver->Tap(setup->GetNode()->Find("Window/PlayButton")));
+    driver->Step(0.5);
     EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "4_PlaySnL");
     ASSERT_NE(dynamic_cast<SnLGameManager*>(LudoGameManager::instance), nullptr);
     EXPECT_EQ(LudoGameManager::playerCount, 4);
