@@ -149,7 +149,7 @@ TEST_F(DiceRecordTest, ProfileTotalsAddUpAndSurviveARestart) {
         o.dataDir = dir;
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
-        content::RegisterInterimHomeScene();
+        content::RegisterHomeScene();
         flow::UseFixtureProfile();
         LudoGameManager::playerCount = 2;
         LudoGameManager::mainPlayerColor = LudoColor::Red;
