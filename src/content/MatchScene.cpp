@@ -287,7 +287,8 @@ PopGameResultCtr* BuildResult(Node* root) {
     auto* res = pop->AddComponent<PopGameResultCtr>();
     res->rowTemplate = "Match/ResultCard";
     res->rankSprite = {Sprite::Load("Match/Medal1"), Sprite::Load("Match/Medal2"), Sprite::Load("Match/Medal3")};
-    Node* window = MakeSprite(pop, "Window", "UI/PanelNavy", {960, 1540}, {0, -20}, Color::White(), true, true);
+    // Below the currency bar that the win shows at the top of the screen.
+    Node* window = MakeSprite(pop, "Window", "UI/PanelNavy", {960, 1540}, {0, -40}, Color::White(), true, true);
     res->window = window;
 
     // The header: the outcome on a ribbon that turns red when the player lost.
@@ -300,8 +301,7 @@ PopGameResultCtr* BuildResult(Node* root) {
     title->outlineColor = kNavy;
     title->outlineWidth = 5;
     res->headerText = title;
-    Node* crown = MakeSprite(window, "Crown", "Match/Crown", {150, 120}, {0, 800});
-    res->disableItemsOnLose.push_back(MakeText(window, "LossNote", "Better luck next time!", 34, {700, 48}, {0, -300}, true)->GetNode());
+    Node* crown = MakeSprite(window, "Crown", "Match/Crown", {150, 120}, {0, 780});
     (void)crown;
 
     // The two views and their tabs.
@@ -315,6 +315,11 @@ PopGameResultCtr* BuildResult(Node* root) {
     results->SetSizeDelta({900, 1060});
     results->SetAnchoredPosition({0, -10});
     res->resultsView = results;
+    // Where the rewards of a win would be: a word for the player who lost.
+    Label* lossNote = MakeText(results, "LossNote", "Better luck next time!", 40, {760, 60}, {0, -290}, true);
+    lossNote->outlineColor = kNavy;
+    lossNote->outlineWidth = 3;
+    res->disableItemsOnLose.push_back(lossNote->GetNode());
     Node* first = results->CreateChild("Rank1");
     BuildResultCard(*first, true);
     first->SetAnchoredPosition({0, 420});

@@ -145,9 +145,11 @@ void PopGameResultCtr::Open(UIManager::Screen screen, int stars) {
                     goldBefore = p ? p->gold : 0;
                     gemsBefore = p ? p->gem : 0;
                     rewards = dm->OnGameWin(n - 1);
-                    if (UIManager::Exists()) UIManager::Instance()->HUDCurrencyShow(static_cast<int32_t>(HUDCurrency::Items::GOLD_GEMS));
-                    // The bar shows the old amounts until the rewards count up into it.
+                    // The match hides the currency bar; the win shows gold and gems, at the old
+                    // amounts until the rewards count up into them.
                     if (HUDCurrency* bar = HUDCurrency::instance) {
+                        bar->Show();
+                        bar->Show(HUDCurrency::Items::GOLD_GEMS);
                         bar->curCountCoin = goldBefore;
                         bar->curCountGems = gemsBefore;
                         if (eng::Label* l = bar->textCoin.Get()) l->SetText(CommonUtilities::MinifyNumber(goldBefore));

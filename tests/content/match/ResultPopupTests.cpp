@@ -3,6 +3,7 @@
 #include "MatchTestUtil.h"
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Image.h"
@@ -275,6 +276,15 @@ TEST_F(ResultPopupTest, TextsReadInEveryViewAndSize) {
         StepToOpen();
         // After the match's own celebration (its sparkles fly over everything for a while).
         driver->Step(HUDGameCtr::celebrationCount * HUDGameCtr::celebrationGap + 1.5);
+        // The window with its crown fits the canvas below the currency bar's strip at the top.
+        const eng::Node* window = Popup()->window;
+        const eng::Node* crown = window->Find("Crown");
+        ASSERT_NE(crown, nullptr);
+        const float top = window->AnchoredPosition().y + crown->AnchoredPosition().y + crown->SizeDelta().y / 2;
+        const float bottom = window->AnchoredPosition().y - window->SizeDelta().y / 2;
+        EXPECT_LE(window->SizeDelta().x, eng::Screen::canvasSize.x);
+        EXPECT_LE(top, eng::Screen::canvasSize.y / 2 - 120);
+        EXPECT_GE(bottom, -eng::Screen::canvasSize.y / 2);
         for (bool dice : {false, true}) {
             Popup()->ShowDiceView(dice);
             driver->Frame();
