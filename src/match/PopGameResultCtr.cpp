@@ -152,6 +152,9 @@ void PopGameResultCtr::Open(UIManager::Screen screen, int stars) {
                         bar->Show(HUDCurrency::Items::GOLD_GEMS);
                         bar->curCountCoin = goldBefore;
                         bar->curCountGems = gemsBefore;
+                        // (the count the grant itself started is stopped first)
+                        for (eng::Label* l : {bar->textCoin.Get(), bar->textGem.Get()})
+                            if (l) eng::Tw::Kill(l);
                         if (eng::Label* l = bar->textCoin.Get()) l->SetText(CommonUtilities::MinifyNumber(goldBefore));
                         if (eng::Label* l = bar->textGem.Get()) l->SetText(CommonUtilities::MinifyNumber(gemsBefore));
                     }

@@ -12,6 +12,7 @@
 #include "match/PopGameResultCtr.h"
 #include "match/ResultLevelProgressCtr.h"
 #include "match/TableRowResultCtr.h"
+#include "ui/CommonUtilities.h"
 #include "ui/HUDCurrency.h"
 
 namespace {
@@ -130,14 +131,18 @@ TEST_F(ResultPopupTest, OwnerWinOfTwoSeatBotMatch) {
     // The bar still shows the old gold until the rewards count into it.
     ASSERT_NE(HUDCurrency::instance, nullptr);
     EXPECT_EQ(HUDCurrency::instance->curCountCoin, gold);
+    EXPECT_TRUE(HUDCurrency::instance->GetNode()->ActiveInHierarchy());  // the match had hidden it
+    driver->Step(1.0);
+    EXPECT_EQ(HUDCurrency::instance->textCoin.Get()->Text(), CommonUtilities::MinifyNumber(gold));
+    driver->Step(2 * PopGameResultCtr::secondsPerSeat - 1.0 - 0.05);
 
-    driver->Step(2 * PopGameResultCtr::secondsPerSeat - 0.05);
     EXPECT_FALSE(pop->rewardsPanel->ActiveSelf());
     driver->Step(0.1);
     EXPECT_TRUE(pop->rewardsPanel->ActiveSelf());
     EXPECT_EQ(Sound("gameResCoinAddFX"), 1);
     EXPECT_EQ(HUDCurrency::instance->curCountCoin, gold + 100);
     driver->Step(PopGameResultCtr::countUpDuration + 0.1);
+    EXPECT_EQ(HUDCurrency::instance->textCoin.Get()->Text(), CommonUtilities::MinifyNumber(gold + 100));
     EXPECT_EQ(driver->LabelText(pop->rewardContainer->Find("Reward1/Root/Count")), "100");
     EXPECT_EQ(driver->LabelText(pop->rewardContainer->Find("Reward0/Root/Count")), "1");
     EXPECT_EQ(driver->LabelText(pop->rewardContainer->Find("Reward2/Root/Count")), "5");
