@@ -342,7 +342,7 @@ PopGameResultCtr* BuildResult(Node* root) {
     items->SetSizeDelta({800, 180});
     items->SetAnchoredPosition({0, 55});
     res->rewardContainer = items;
-    BuildLevelProgress(rewards, {0, -125});
+    res->levelProgress = BuildLevelProgress(rewards, {0, -125});
     res->rewardsPanel = rewards;
 
     Node* dice = window->CreateChild("Dice");

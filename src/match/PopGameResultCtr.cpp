@@ -21,6 +21,7 @@
 #include "match/MatchDiceRecord.h"
 #include "match/MatchProfileBridge.h"
 #include "match/MatchWidgets.h"
+#include "match/ResultLevelProgressCtr.h"
 #include "match/TableRowResultCtr.h"
 #include "profile/DataManager.h"
 #include "profile/PlayerData.h"
@@ -187,6 +188,7 @@ void PopGameResultCtr::Open(UIManager::Screen screen, int stars) {
 
 void PopGameResultCtr::RevealRewards() {
     if (rewardsPanel) rewardsPanel->SetActive(true);
+    if (levelProgress) levelProgress->Show();
     if (Sound()) Sound()->SfxGameResCoinAdd();
     if (rewardContainer) {
         for (size_t i = rewardContainer->ChildCount(); i-- > 0;) eng::Destroy(rewardContainer->Child(i));

@@ -14,6 +14,7 @@
 
 namespace eng { class Image; class Label; class Node; }
 class LudoPlayer;
+class ResultLevelProgressCtr;
 class TableRowResultCtr;
 
 class PopGameResultCtr : public eng::Component {
@@ -34,6 +35,7 @@ public:
     std::string headerDefaultText = "GAME OVER";
     eng::Node* rewardsPanel = nullptr;
     eng::Node* rewardContainer = nullptr;      // the reward items are made under it
+    ResultLevelProgressCtr* levelProgress = nullptr;  // shown with the rewards
     std::string rewardItemTemplate = "Kit/RewardContainer";
     TableRowResultCtr* rank1Card = nullptr;
     eng::Node* playerList = nullptr;           // the cards of the second place on

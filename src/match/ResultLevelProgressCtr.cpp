@@ -16,7 +16,9 @@ void ResultLevelProgressCtr::PutIndicatorOn(eng::Image* box) {
     currentLevelIndicator->GetNode()->SetAnchoredPosition({at.x, currentLevelIndicator->GetNode()->AnchoredPosition().y});
 }
 
-void ResultLevelProgressCtr::Start() {
+void ResultLevelProgressCtr::Show() {
+    if (shown) return;
+    shown = true;
     PutIndicatorOn(prevLevelContainer);
     DataManager* dm = DataManager::Instance();
     const PlayerData* p = dm ? dm->GetPlayerData() : nullptr;

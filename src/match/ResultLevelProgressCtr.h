@@ -1,14 +1,14 @@
 #pragma once
 // The stage level bar of the result popup: the level just played and the next one. When the match
 // unlocked the next level the bar fills, the next level's box lights up and "Mine <n> Unlocked!"
-// grows in. It reads (and clears) the data service's unlock mark the first time it starts.
+// grows in. It reads (and clears) the data service's unlock mark when it is first shown.
 #include "engine/core/Component.h"
 #include "engine/core/Types.h"
 
 namespace eng { class Image; class Label; class Node; class Slider; }
 
-class ResultLevelProgressCtr : public eng::Behaviour {
-    ENG_CLASS(ResultLevelProgressCtr, Behaviour)
+class ResultLevelProgressCtr : public eng::Component {
+    ENG_CLASS(ResultLevelProgressCtr, Component)
 public:
     float animDuration = 1.0f;  // seconds the bar takes to fill
     eng::Label* lvlTextPrev = nullptr;
@@ -19,9 +19,11 @@ public:
     eng::Image* nextLevelContainer = nullptr;
     eng::Image* currentLevelIndicator = nullptr;
     eng::Color unlockedTextColor = eng::Color::White();
-    bool unlocked = false;  // this match unlocked the next level (read at start)
+    bool unlocked = false;  // this match unlocked the next level (read when first shown)
+    bool shown = false;
 
-    void Start() override;
+    // Fills the widget; the first call only, later ones change nothing.
+    void Show();
 
 private:
     void PutIndicatorOn(eng::Image* box);
