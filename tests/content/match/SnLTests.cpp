@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "MatchTestUtil.h"
 #include "content/SnLScene.h"
 #include "engine/app/Application.h"
+#include "engine/app/ReviewShots.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Json.h"
 #include "engine/core/Node.h"
@@ -537,11 +537,9 @@ TEST_F(SnLTest, EveryTextOfAMatchMidGameIsLegible) {
     }
 }
 
-// Pictures of a match mid-game, written under /tmp for review: three window sizes with the classic
+// Pictures of a match mid-game, written for review when LUDO_SHOT_DIR is set: three window sizes with the classic
 // board and each other board look in portrait.
 TEST_F(SnLTest, PicturesOfAMatchMidGame) {
-    const std::string dir = "/tmp/snl-shots";
-    std::filesystem::create_directories(dir);
     struct Shot {
         int w, h;
         Collectable::Type board;
@@ -558,9 +556,9 @@ TEST_F(SnLTest, PicturesOfAMatchMidGame) {
         s.beforeLoad = [&] { Profile().selectedSnLBoard = shot.board; };
         StartSnL(s);
         Step(45);
-        const std::string file = dir + "/snl_" + Collectable::TypeName(shot.board) + "_" + std::to_string(shot.w) + "x" +
+        const std::string file = "snl_" + Collectable::TypeName(shot.board) + "_" + std::to_string(shot.w) + "x" +
                                  std::to_string(shot.h) + ".png";
-        EXPECT_TRUE(driver->Screenshot(file)) << file;
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, file)) << file;
     }
 }
 
