@@ -5,6 +5,7 @@
 
 #include "MatchTestUtil.h"
 #include "content/SnLScene.h"
+#include "engine/app/ReviewShots.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "match/MatchSimulation.h"
@@ -18,15 +19,18 @@ TEST_F(BotSeatTest, EveryBotSeatShowsItsOwnNameAndPicture) {
         const char* name;
         GameMode mode;
         bool allBots;  // the simulation's four bots, else the home's match against three
+        int width = 540, height = 960;
     };
     const Case cases[] = {{"Ludo, four bots", GameMode::Ludo, true},
-                          {"Snakes and Ladders, four bots", GameMode::SnL, true},
+                          {"Snakes and Ladders, four bots", GameMode::SnL, true, 960, 540},
                           {"Ludo from the home", GameMode::Ludo, false},
                           {"Snakes and Ladders from the home", GameMode::SnL, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::TestDriverOptions o;
         o.memoryStore = true;
+        o.width = c.width;
+        o.height = c.height;
         driver.reset();
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
@@ -60,6 +64,7 @@ TEST_F(BotSeatTest, EveryBotSeatShowsItsOwnNameAndPicture) {
             EXPECT_EQ(pic, MatchProfileBridge::BotIcon(seat->playerID)) << pos;
             pictures.insert(pic->name);
         }
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "bot-seats-" + std::to_string(&c - cases) + ".png"));
         EXPECT_EQ(bots, c.allBots ? 4 : 3);
         EXPECT_EQ(names.size(), 4u) << "a seat repeats another's name";
         EXPECT_EQ(pictures.size(), static_cast<size_t>(bots)) << "a bot seat repeats another's picture";

@@ -2,6 +2,7 @@
 // picture: its token set, its tint, and its seat's shape while the shape marks are on.
 #include "MatchTestUtil.h"
 
+#include "engine/app/ReviewShots.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Image.h"
@@ -54,6 +55,8 @@ TEST_F(SharedCellBubbleTest, TheBubbleShowsTheTokensOwnPicture) {
         EXPECT_EQ(img->GetSprite()->name, c.marks ? match::MarkedTokenPicture(plain, LudoColor::Red) : plain);
         EXPECT_FALSE(img->GetSprite()->placeholder);
         EXPECT_EQ(img->Colour(), LudoThemeManager::TokenTint(LudoColor::Red));
+        Step(0.3);  // the bubble's pop-in is over
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, std::string("shared-cell-bubble-") + (c.pawn + 7) + ".png"));
     }
 }
 

@@ -347,7 +347,9 @@ TEST_F(SnLTest, ASnakeSlideFollowsTheSnakesDrawnBody) {
         const eng::Vec2 p = tok->rTrans->WorldPosition();
         offBody = std::max(offBody, toBody(p));
         offLine = std::max(offLine, toSegment(p, head, tail));
-        ++samples;
+        if (++samples == 12) {
+            EXPECT_TRUE(eng::ReviewShots::Write(*driver, "snake-slide.png"));
+        }
     }
     EXPECT_EQ(tok->currentCell, snake->endCell);
     EXPECT_GT(samples, 10);
