@@ -35,7 +35,7 @@ TEST_F(BotSeatTest, EveryBotSeatShowsItsOwnNameAndPicture) {
         driver = std::make_unique<eng::TestDriver>(o);
         content::RegisterMatchScene();
         content::RegisterSnLMatchScene();
-        content::RegisterInterimHomeScene();
+        content::RegisterHomeScene();
         flow::UseFixtureProfile();
         if (c.allBots) {
             match::PrepareSimulatedMatch(4, LudoColor::Red, c.mode);
