@@ -1,5 +1,7 @@
 // The windowed game as a player meets it, measured on the built `ludo` in a 540 x 960 window with
-// SDL_AUDIODRIVER=dummy and a fresh temporary data folder:
+// SDL_AUDIODRIVER=dummy and a fresh temporary data folder holding the profile of a player who has
+// played the first-match tutorial (the flow tests' fixture), so the match and the home are the ones
+// every later visit sees rather than the tutorial:
 //   (a) a match waiting for the player's roll presents at most 10 frames a second;
 //   (b) an idle home screen uses under 0.1 % of a core;
 //   (c) process start to the first presented frame takes at most 60 ms (median of several runs).
@@ -27,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "../tests/content/FlowFixture.h"
 
 namespace {
 
@@ -108,12 +112,15 @@ private:
     pid_t pid = -1;
 };
 
-// A temporary data folder, removed afterwards.
+// A temporary data folder holding the fixture profile (tutorial played), removed afterwards.
 class TempDir {
 public:
     TempDir() {
         char tmpl[] = "/tmp/ludo-window-bench-XXXXXX";
-        if (mkdtemp(tmpl)) path = tmpl;
+        if (!mkdtemp(tmpl)) return;
+        path = tmpl;
+        if (!flow::WriteFixtureProfile(path))
+            std::printf("window_bench: could not write the fixture profile into %s\n", path.c_str());
     }
     ~TempDir() {
         std::error_code ec;
@@ -249,7 +256,7 @@ int main(int argc, char** argv) {
                 display.name.c_str(), display.how.c_str(), std::thread::hardware_concurrency());
     bool allMet = true;
 
-    // (c) first: a fresh folder creates the profile on the first run; the runs after it start
+    // (c) first: the first run on a fresh folder completes the profile; the runs after it start
     // the way a player's does.
     {
         TempDir dir;
@@ -311,7 +318,7 @@ int main(int argc, char** argv) {
     // mixing thread runs all the time.
     {
         TempDir dir;
-        RunLudo(exe, display, {"--data-dir", dir.path, "--after", "1"});  // creates the profile first
+        RunLudo(exe, display, {"--data-dir", dir.path, "--after", "1"});  // completes the profile first
         const Run r = RunLudo(exe, display, {"--data-dir", dir.path, "--no-sound", "--after", "9"}, 3, 8);
         if (r.cpuPercent < 0 || (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2)) {
             std::printf("(b) could not run the game without sound (or read its CPU time)\n");

@@ -15,6 +15,8 @@
 #include "match/LudoPlayer.h"
 #include "match/LudoThemeManager.h"
 #include "match/MatchTimers.h"
+#include "match/SnLGameManager.h"
+#include "match/SnLTransporter.h"
 #include "match/UICtr.h"
 
 eng::Vec3 LudoToken::movJumpScale{0.35f, 0.35f, 0.35f};
@@ -105,9 +107,12 @@ void LudoToken::MoveAheadBy(int steps) {
             const int unit = std::max(1, eng::Screen::width / 10);
             const double duration = std::ceil(eng::Vec2::Distance(from, to) / static_cast<float>(unit)) * unitMoveDur;
             if (LudoGameManager::instance) LudoGameManager::instance->OnSnLTransport(targetCell, this, static_cast<float>(duration));
+            const auto* snl = dynamic_cast<SnLGameManager*>(LudoGameManager::instance);
+            SnLTransporter* path = snl ? snl->TransporterAt(movementCell) : nullptr;
             movementCell = dest;
             targetCell = dest;
             Glide(dest->TokenPosition(), duration, false, &LudoToken::AfterSlide, 0);
+            glidePath = path;  // a snake's slide follows its body
             return;
         }
     }
@@ -239,12 +244,14 @@ void LudoToken::Glide(eng::Vec2 to, double duration, bool hop, void (LudoToken::
     glideTo = to;
     glideStart = MatchTimers::GameNow();
     glideDur = duration;
+    glidePath = nullptr;
     gliding = true;
     hopping = hop;
     MatchTimers::CancelScheduled(glideTimer);
     glideTimer = MatchTimers::Schedule(duration, eng::Ref<eng::Object>(this), [this, then, arg] {
         glideTimer = 0;
         gliding = false;
+        glidePath = nullptr;
         if (rTrans) rTrans->SetAnchoredPosition(glideTo);
         if (jumperTrans) {
             jumperTrans->SetLocalScale(1.f);
@@ -252,6 +259,16 @@ void LudoToken::Glide(eng::Vec2 to, double duration, bool hop, void (LudoToken::
         }
         (this->*then)(arg);
     });
+}
+
+eng::Vec2 LudoToken::GlidePathOffset(float t) const {
+    const SnLTransporter* path = glidePath.Get();
+    if (!path || !rTrans || !rTrans->Parent()) return {};
+    // How far the transporter's drawn path strays from the line between its ends, carried over to
+    // the glide's own line, so the token leaves and reaches its cells exactly.
+    const eng::Vec2 a = path->SlidePoint(0), b = path->SlidePoint(1);
+    const eng::Vec2 stray = path->SlidePoint(t) - eng::Vec2::Lerp(a, b, t);
+    return rTrans->Parent()->LocalToWorld().Inverse().ApplyVector(stray);
 }
 
 void LudoToken::Update() {
@@ -264,7 +281,7 @@ void LudoToken::Update() {
     if (gliding && rTrans) {
         const double elapsed = MatchTimers::GameNow() - glideStart;
         const float t = glideDur > 0 ? eng::Mathf::Clamp01(static_cast<float>(elapsed / glideDur)) : 1.f;
-        rTrans->SetAnchoredPosition(eng::Vec2::Lerp(glideFrom, glideTo, t));
+        rTrans->SetAnchoredPosition(eng::Vec2::Lerp(glideFrom, glideTo, t) + GlidePathOffset(t));
         if (hopping && jumperTrans) {
             // A punch: a decaying swing of the scale around 1 (ten swings, full elasticity).
             const float swing = std::sin(t * eng::Mathf::PI * 10.f) * (1.f - t);

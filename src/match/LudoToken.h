@@ -12,6 +12,7 @@
 namespace eng { class Node; class Image; class Label; }
 class LudoCell;
 class LudoPlayer;
+class SnLTransporter;
 
 class LudoToken : public eng::Behaviour {
     ENG_CLASS(LudoToken, Behaviour)
@@ -85,6 +86,8 @@ private:
     void AfterSlide(int);
     void AfterDebugJump(int);
     void DebugJumpTo(LudoCell* cell);
+    // During a slide along a transporter: the glide's offset from its straight line at t.
+    eng::Vec2 GlidePathOffset(float t) const;
 
     bool moving = false;             // between OnTokenMove and StopMovement
     bool gliding = false;
@@ -92,6 +95,7 @@ private:
     eng::Vec2 glideFrom, glideTo;
     double glideStart = 0, glideDur = 0;
     uint64_t glideTimer = 0;
+    eng::Ref<SnLTransporter> glidePath;  // the transporter a slide follows (none: a straight glide)
     int stepBackCount = 0;          // cells walked back in this walk
     LudoCell* debugTarget = nullptr;
 };

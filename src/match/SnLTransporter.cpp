@@ -62,6 +62,20 @@ float SnLTransporter::HeightFor(float distance) const {
     return h;
 }
 
+float SnLTransporter::CurveOffset(float t) const {
+    if (type != Type::Snake || curveWaves <= 0) return 0;
+    return curveAmp * std::sin(2 * kPi * static_cast<float>(curveWaves) * t) * std::sin(kPi * t);
+}
+
+eng::Vec2 SnLTransporter::SlidePoint(float u) const {
+    if (!rt) return {};
+    u = std::clamp(u, 0.f, 1.f);
+    // The rectangle's own space runs from the bottom end (0, 0) to the top end (0, drawnHeight).
+    // A ladder slides up from its foot, a snake down from its head.
+    const float t = type == Type::Ladder ? u : 1.f - u;
+    return rt->LocalToWorld().Apply({CurveOffset(t), t * drawnHeight});
+}
+
 bool SnLTransporter::ConnectCells(LudoCell* topCell, LudoCell* bottomCell) {
     if (!topCell || !bottomCell || topCell == bottomCell) return false;
     LudoCell* from = type == Type::Ladder ? bottomCell : topCell;
@@ -112,9 +126,10 @@ void SnLTransporter::BuildSnake(float height) {
     ClearParts();
     const float w = rt->SizeDelta().x;
     const int steps = std::max(2, static_cast<int>(std::lround(height / heightMultiplier)));
-    const int waves = std::max(1, static_cast<int>(std::lround(height / 300.f)));
-    const float amp = w * 0.55f;
-    auto xAt = [&](float t) { return amp * std::sin(2 * kPi * waves * t) * std::sin(kPi * t); };
+    drawnHeight = height;
+    curveWaves = std::max(1, static_cast<int>(std::lround(height / 300.f)));
+    curveAmp = w * 0.55f;
+    auto xAt = [&](float t) { return CurveOffset(t); };
     const float headLen = w * 1.25f;
     const float bodyEnd = std::max(0.f, height - headLen * 0.55f);
     // The tail's tip at the bottom cell's centre.
@@ -146,6 +161,9 @@ void SnLTransporter::BuildSnake(float height) {
 // A wooden ladder: two rails from end to end and one rung per height step.
 void SnLTransporter::BuildLadder(float height) {
     ClearParts();
+    drawnHeight = height;
+    curveWaves = 0;
+    curveAmp = 0;
     const float w = rt->SizeDelta().x;
     const float railW = w * 0.2f;
     const int rungs = std::max(1, static_cast<int>(std::lround((height - heightBase) / heightMultiplier)) + 1);

@@ -39,6 +39,14 @@ public:
     // The drawn height for a distance between the two ends.
     float HeightFor(float distance) const;
 
+    // A point of the slide in canvas space: u = 0 at the starting cell (a snake's head, a ladder's
+    // foot), u = 1 at the cell it ends on. A snake's slide follows the wave its body is drawn on; a
+    // ladder's is the straight line between its ends.
+    eng::Vec2 SlidePoint(float u) const;
+    // The sideways offset of a snake's body from the line between its ends, in its own reference
+    // pixels, at t along it (0 the tail, 1 the head); 0 for a ladder.
+    float CurveOffset(float t) const;
+
     // Registers the "SnLSnake" and "SnLLadder" templates (safe to call more than once).
     static void RegisterTemplates();
 
@@ -50,4 +58,7 @@ private:
     void ClearParts();
     eng::Color tint = eng::Color::White();
     std::vector<eng::Node*> parts;
+    float drawnHeight = 0;   // the height of the last drawing
+    int curveWaves = 0;      // the snake's wave: whole waves and their amplitude (0 for a ladder)
+    float curveAmp = 0;
 };

@@ -15,6 +15,7 @@
 #include "match/LudoGameManager.h"
 #include "match/LudoPlayer.h"
 #include "match/LudoSoundManager.h"
+#include "match/LudoToken.h"
 #include "match/MatchTapArea.h"
 #include "match/MatchTimers.h"
 #include "match/PlayerUICtr.h"
@@ -142,10 +143,21 @@ void UICtr::ShowCellSelectors(LudoCell* cell) {
             img->SetColor(local ? HighlighterLocalColor() : HighlighterOtherColor());
         }
         ring->SetRotation(0);
-        // The bubble shows whose token the tap will move.
+        // The bubble shows the token the tap will move, in its own picture (its set, its tint and
+        // its shape mark when shown).
         if (eng::Node* pawn = btn->Find("Bubble/Pawn"))
-            if (auto* img = pawn->GetComponent<eng::Image>(); img && cur)
-                img->SetSprite(std::string("Tokens/Pawn") + ToString(cur->color));
+            if (auto* img = pawn->GetComponent<eng::Image>(); img && cur) {
+                const LudoToken* own = nullptr;
+                for (const LudoToken* t : cell->tokens)
+                    if (t->player == cur && t->image && t->image->GetSprite()) { own = t; break; }
+                if (own) {
+                    img->SetSprite(own->image->GetSprite());
+                    img->SetColor(own->image->Colour());
+                } else {
+                    img->SetSprite(std::string("Tokens/Pawn") + ToString(cur->color));
+                    img->SetColor(eng::Color::White());
+                }
+            }
         btn->SetActive(true);
         btn->SetLocalScale(0.3f);
         eng::Tw::Scale(btn, 1.f, 0.22f).SetEase(eng::Ease::OutBack).SetTarget(btn);

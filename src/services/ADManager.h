@@ -12,8 +12,8 @@
 #include "engine/core/Component.h"
 #include "profile/RewardedAdProvider.h"
 
-class ADManager : public eng::Behaviour, public RewardedAdProvider {
-    ENG_CLASS(ADManager, Behaviour)
+class ADManager : public eng::Component, public RewardedAdProvider {
+    ENG_CLASS(ADManager, Component)
 public:
     // The persistent service, created on first use.
     static ADManager* Instance();

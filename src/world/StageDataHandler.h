@@ -12,8 +12,8 @@
 #include "engine/core/Component.h"
 #include "world/StageData.h"
 
-class StageDataHandler : public eng::Behaviour {
-    ENG_CLASS(StageDataHandler, Behaviour)
+class StageDataHandler : public eng::Component {
+    ENG_CLASS(StageDataHandler, Component)
 public:
     // The built-in first stage's configuration asset.
     static constexpr const char* kBuiltInStageAsset = "Data/Stages/0_0";

@@ -1,17 +1,16 @@
 // The setup popups and the home at the four screen sizes: every text reaches 4.5 : 1 against what
 // is behind it, every window lies inside the screen, and each view is written out as a picture
-// (to /tmp/setup-shots) for a look.
+// for a look when LUDO_SHOT_DIR is set.
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SetupTestUtil.h"
+#include "engine/app/ReviewShots.h"
 #include "engine/core/Screen.h"
 
 namespace {
-
-const std::string kDir = "/tmp/setup-shots";
 
 struct Size {
     int width, height;
@@ -39,7 +38,6 @@ void ExpectInside(PopupBase* pop, const std::string& what) {
 }  // namespace
 
 TEST_F(SetupTest, TheSetupPopupsReadWellAndFitEveryScreen) {
-    std::filesystem::create_directories(kDir);
     const std::vector<Size> sizes = {{540, 960, true}, {720, 1280, false}, {1080, 1920, false}, {960, 540, true}};
     for (const Size& s : sizes) {
         const std::string tag = std::to_string(s.width) + "x" + std::to_string(s.height);
@@ -48,7 +46,7 @@ TEST_F(SetupTest, TheSetupPopupsReadWellAndFitEveryScreen) {
         if (s.contrast) {
             EXPECT_EQ(LowLabels(*driver), "") << "home " << tag;
         }
-        driver->Screenshot(kDir + "/home-" + tag + ".png");
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "home-" + tag + ".png"));
 
         LudoGameManager::playerCount = 4;
         PopGameStartCtr* bots = OpenSetup(-1);
@@ -57,7 +55,7 @@ TEST_F(SetupTest, TheSetupPopupsReadWellAndFitEveryScreen) {
         if (s.contrast) {
             EXPECT_EQ(LowLabels(*driver), "") << "bot setup " << tag;
         }
-        driver->Screenshot(kDir + "/setup-bots-" + tag + ".png");
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "setup-bots-" + tag + ".png"));
         bots->Close();
         driver->Step(0.5);
 
@@ -69,7 +67,7 @@ TEST_F(SetupTest, TheSetupPopupsReadWellAndFitEveryScreen) {
         if (s.contrast) {
             EXPECT_EQ(LowLabels(*driver), "") << "friends setup " << tag;
         }
-        driver->Screenshot(kDir + "/setup-friends-" + tag + ".png");
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "setup-friends-" + tag + ".png"));
 
         friends->EditParticipant(2);
         driver->Step(0.5);
@@ -77,7 +75,7 @@ TEST_F(SetupTest, TheSetupPopupsReadWellAndFitEveryScreen) {
         if (s.contrast) {
             EXPECT_EQ(LowLabels(*driver), "") << "friends list " << tag;
         }
-        driver->Screenshot(kDir + "/friends-" + tag + ".png");
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "friends-" + tag + ".png"));
 
         Front<PopFriends>()->AddFriend();
         driver->Step(0.5);
@@ -85,6 +83,6 @@ TEST_F(SetupTest, TheSetupPopupsReadWellAndFitEveryScreen) {
         if (s.contrast) {
             EXPECT_EQ(LowLabels(*driver), "") << "name editor " << tag;
         }
-        driver->Screenshot(kDir + "/name-" + tag + ".png");
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "name-" + tag + ".png"));
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/ReviewShots.h"
 #include "FlowFixture.h"
 #include "backend/AnalyticsCtr.h"
 #include "backend/KSConfig.h"
@@ -343,7 +344,6 @@ TEST_F(Tutorial, TheFixtureProfilePlaysAPlainMatch) {
 // The texts of steps 1, 3 and 4 (with the home marker) read against what is behind them, upright and sideways; with
 // LUDO_SHOT_DIR set the pictures are written there for review.
 TEST_F(Tutorial, StepTextsReadInBothOrientations) {
-    const char* dir = std::getenv("LUDO_SHOT_DIR");
     for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
         std::filesystem::remove_all(folder.path);
         std::filesystem::create_directories(folder.path);
@@ -359,21 +359,21 @@ TEST_F(Tutorial, StepTextsReadInBothOrientations) {
         ToStep(1);
         driver->Step(0.3);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        if (dir) { EXPECT_TRUE(driver->Screenshot(std::string(dir) + "/tutorial-step1-" + size + ".png")); }
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "tutorial-step1-" + size + ".png"));
         ExpectDialogLegible(size + " step 1");
         AwaitMyRoll();
         TapDice();
         TapFirstToken();
         AwaitMyRoll();
         driver->Step(0.3);
-        if (dir) { EXPECT_TRUE(driver->Screenshot(std::string(dir) + "/tutorial-step3-" + size + ".png")); }
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "tutorial-step3-" + size + ".png"));
         ExpectDialogLegible(size + " step 3");
         ASSERT_NE(PointerTarget(), nullptr);
         TapDice();
         TapFirstToken();
         ASSERT_EQ(Gm()->tutorialStep, 4);
         driver->Step(0.3);
-        if (dir) { EXPECT_TRUE(driver->Screenshot(std::string(dir) + "/tutorial-step4-" + size + ".png")); }
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, "tutorial-step4-" + size + ".png"));
         ExpectDialogLegible(size + " step 4");
     }
 }

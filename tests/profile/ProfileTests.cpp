@@ -536,7 +536,7 @@ TEST(ProfileConfig, ShippedAssetsAreComplete) {
     const GlobalData& g = dm->globalData;
     EXPECT_EQ(g.lifeMax, 5);
     EXPECT_EQ(g.lifeSpawnBaseTime, 300);
-    ASSERT_EQ(g.bots.size(), 3u);
+    ASSERT_EQ(g.bots.size(), 4u);  // one for every seat of a four-bot match
     EXPECT_EQ(g.bots[2].name, "TANACOR");
     EXPECT_EQ(g.dailyRewardInitial.size(), 7u);
     for (auto* rw : {&g.dailyRewardRW1, &g.dailyRewardRW2, &g.dailyRewardRW3, &g.dailyRewardRW4}) EXPECT_EQ(rw->size(), 7u);
@@ -593,9 +593,9 @@ TEST(ProfileConfig, ShippedAssetsAreComplete) {
         EXPECT_FALSE(loaded[i]->rasterFailed) << pictures[i];
     }
     EXPECT_EQ(dm->gameAssetData.avatars.size(), 8u);
-    EXPECT_EQ(dm->gameAssetData.botAvatars.size(), 3u);
+    EXPECT_EQ(dm->gameAssetData.botAvatars.size(), 4u);  // one for each shipped bot
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(dm->gameAssetData.Avatar(i)->placeholder) << i;
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(dm->gameAssetData.BotAvatar(i)->placeholder) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(dm->gameAssetData.BotAvatar(i)->placeholder) << i;
     EXPECT_FALSE(app.LogContains("", eng::Log::Level::Warning));
 }
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "backend/AnalyticsCtr.h"
+#include "engine/app/ReviewShots.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Image.h"
@@ -121,10 +121,9 @@ TEST_F(Adverts, ARefusedDailyClaimToastReachesTheScreen) {
 }
 
 // Pictures of what the reward services show (a finished gold advert's reward popup, a refused
-// daily claim's toast), portrait and landscape, written under /tmp for review; every text readable.
+// daily claim's toast), portrait and landscape, written for review when LUDO_SHOT_DIR is set; every
+// text readable.
 TEST(AdvertScreens, RewardPopupAndRefusedClaimToast) {
-    const std::string dir = "/tmp/reward-service-shots";
-    std::filesystem::create_directories(dir);
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
@@ -149,7 +148,7 @@ TEST(AdvertScreens, RewardPopupAndRefusedClaimToast) {
         ads->EndPendingVideo(Status::Finished);
         driver.Step(1.5);
         EXPECT_GE(dm->GetPlayerData()->gold, 80);
-        EXPECT_TRUE(driver.Screenshot(dir + "/advert_reward_" + size + ".png"));
+        EXPECT_TRUE(eng::ReviewShots::Write(driver, "advert_reward_" + size + ".png"));
         for (const auto& l : driver.LowContrastLabels()) ADD_FAILURE() << l.path << " '" << l.text << "' " << l.ratio;
         screens->RemoveAllScreensAndPopups();
         driver.Step(3.5);  // the reward's toasts, if any, are gone
@@ -159,7 +158,7 @@ TEST(AdvertScreens, RewardPopupAndRefusedClaimToast) {
         screens->RemoveAllScreensAndPopups();
         dm->ClaimDailyReward(false);
         driver.Step(0.4);
-        EXPECT_TRUE(driver.Screenshot(dir + "/claimed_toast_" + size + ".png"));
+        EXPECT_TRUE(eng::ReviewShots::Write(driver, "claimed_toast_" + size + ".png"));
         for (const auto& l : driver.LowContrastLabels()) ADD_FAILURE() << l.path << " '" << l.text << "' " << l.ratio;
     }
 }

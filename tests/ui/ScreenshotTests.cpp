@@ -1,8 +1,8 @@
-// Pictures of the kit's dialogs over a simple home backdrop, written under /tmp for review.
+// Pictures of the kit's dialogs over a simple home backdrop, written for review when LUDO_SHOT_DIR
+// names a folder.
 #include "UiTestSupport.h"
 
-#include <filesystem>
-
+#include "engine/app/ReviewShots.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "profile/PlayerData.h"
@@ -15,8 +15,6 @@ using Screen = UIManager::Screen;
 using T = Collectable::Type;
 
 namespace {
-
-const std::string kDir = "/tmp/uikit-shots";
 
 eng::Node* Backdrop() {
     return eng::Templates::Build("Home", nullptr, [](eng::Node& root) {
@@ -46,7 +44,6 @@ class UiScreenshots : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        std::filesystem::create_directories(kDir);
         Backdrop();
         if (PlayerData* pd = dm->GetPlayerData()) {
             pd->PlayerNameSet("Sam");
@@ -57,7 +54,7 @@ protected:
         ui->HUDCurrencyUpdate();
         driver->Step(0.6);
     }
-    void Shot(const std::string& name) { EXPECT_TRUE(driver->Screenshot(kDir + "/" + name + ".png")) << name; }
+    void Shot(const std::string& name) { EXPECT_TRUE(eng::ReviewShots::Write(*driver, name + ".png")) << name; }
 };
 
 TEST_F(UiScreenshots, Dialogs) {

@@ -1,8 +1,11 @@
-// The daily challenges the match reports: each shipped challenge of a match event completes
-// through a real match (start, touch six, capture, win), and only the events it should count.
+// The daily challenges and where their progress comes from: each shipped challenge of a match
+// event completes through a real match (start, touch six, capture, win), and only the events it
+// should count; the advert, roulette and lootbox challenges complete through a finished rewarded
+// advert, a roulette claim and an opened lootbox.
 #include <set>
 
 #include "MatchTestUtil.h"
+#include "services/ADManager.h"
 
 namespace {
 
@@ -10,16 +13,18 @@ using C = Challenge::Type;
 
 const std::set<C> kMatchEvents = {C::PLAY_COUNT, C::PLAY_COUNT_BOT, C::PLAY_COUNT_LOCAL,
                                   C::PLAY_WIN_COUNT, C::TOKEN_KILLS, C::GET_DICE_6};
+const std::set<C> kServiceEvents = {C::WATCH_AD, C::SPIN_WHEEL, C::OPEN_LOOTBOX};
 
 class ChallengeSourceTest : public MatchTest {
 protected:
     // Every shipped challenge of a match event one short of its target, before the match loads.
-    static void OneShortOfEachTarget() {
+    static void OneShortOfEachTarget() { OneShortOf(kMatchEvents); }
+    static void OneShortOf(const std::set<C>& events) {
         DataManager* dm = DataManager::Instance();
         const auto& list = dm->globalData.challengeDaily;
         auto& progress = dm->GetPlayerData()->challengeProgressDaily;
         for (size_t i = 0; i < list.size() && i < progress.size(); ++i)
-            if (kMatchEvents.count(list[i].type)) progress[i] = ChallengeProgress{list[i].target - 1, false, false};
+            if (events.count(list[i].type)) progress[i] = ChallengeProgress{list[i].target - 1, false, false};
     }
     static bool Complete(C type) {
         DataManager* dm = DataManager::Instance();
@@ -33,10 +38,11 @@ protected:
             }
         return any;
     }
-    static std::set<C> ShippedMatchEvents() {
+    static std::set<C> ShippedMatchEvents() { return Shipped(kMatchEvents); }
+    static std::set<C> Shipped(const std::set<C>& events) {
         std::set<C> out;
         for (const ChallengeDetail& c : DataManager::Instance()->globalData.challengeDaily)
-            if (kMatchEvents.count(c.type)) out.insert(c.type);
+            if (events.count(c.type)) out.insert(c.type);
         return out;
     }
     void AllHome(LudoColor c) {
@@ -89,6 +95,48 @@ TEST_F(ChallengeSourceTest, EveryShippedMatchChallengeCompletesThroughAMatch) {
 
     EXPECT_FALSE(ShippedMatchEvents().empty());
     EXPECT_EQ(completed, ShippedMatchEvents());
+}
+
+TEST_F(ChallengeSourceTest, AdvertRouletteAndLootboxChallengesCompleteThroughTheirSources) {
+    using T = Collectable::Type;
+    using Status = ADManager::AdPlayStatus;
+    eng::TestDriverOptions o;
+    o.memoryStore = true;
+    driver = std::make_unique<eng::TestDriver>(o);
+    flow::UseFixtureProfile();
+    DataManager* dm = DataManager::Instance();
+    ADManager* ads = ADManager::Instance();
+    ASSERT_EQ(dm->GetRewardedAdProvider(), ads);
+    PlayerData& p = Profile();
+    OneShortOf(kServiceEvents);
+    std::set<C> completed;
+
+    // A rewarded advert counts only once it was watched to the end.
+    for (Status end : {Status::Skipped, Status::Failed}) {
+        ads->SetRewardedReady(true);
+        dm->GetRewardFromAdFor(T::GOLD);
+        ASSERT_TRUE(ads->EndPendingVideo(end)) << ADManager::StatusName(end);
+        EXPECT_FALSE(Complete(C::WATCH_AD)) << ADManager::StatusName(end);
+    }
+    ads->SetRewardedReady(true);
+    dm->GetRewardFromAdFor(T::GOLD);
+    ASSERT_TRUE(ads->EndPendingVideo(Status::Finished));
+    if (Complete(C::WATCH_AD)) completed.insert(C::WATCH_AD);
+
+    // A roulette spin without a ticket pays and counts nothing; with one it does.
+    p.CurrencyAdd(T::ROULETTE_TICKET, -p.GetCurrencyQty(T::ROULETTE_TICKET));
+    EXPECT_EQ(dm->RouletteRewardClaim(), -1);
+    EXPECT_FALSE(Complete(C::SPIN_WHEEL));
+    p.CurrencyAdd(T::ROULETTE_TICKET, 1);
+    EXPECT_EQ(dm->RouletteRewardClaim(), 0);
+    if (Complete(C::SPIN_WHEEL)) completed.insert(C::SPIN_WHEEL);
+
+    p.CurrencyAdd(T::LOOTBOX_MEDIUM, 1 - p.GetCurrencyQty(T::LOOTBOX_MEDIUM));
+    EXPECT_EQ(dm->LootboxOpened(T::LOOTBOX_MEDIUM), 0);
+    if (Complete(C::OPEN_LOOTBOX)) completed.insert(C::OPEN_LOOTBOX);
+
+    EXPECT_FALSE(Shipped(kServiceEvents).empty());
+    EXPECT_EQ(completed, Shipped(kServiceEvents));
 }
 
 TEST_F(ChallengeSourceTest, OnlyTheOwnersFirstPlaceCountsAsAWin) {

@@ -1,10 +1,9 @@
 // The match HUD: seat panels, timer bar, capture badges, the pause popup, the back key and the app
-// going to the background; and pictures of the match under /tmp for review.
+// going to the background; and pictures of the match for review (when LUDO_SHOT_DIR is set).
 #include "MatchTestUtil.h"
 
-#include <filesystem>
-
 #include "engine/app/Application.h"
+#include "engine/app/ReviewShots.h"
 #include "engine/app/Input.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -483,15 +482,11 @@ TEST_F(HudTest, MidScreenMessageIsAWarningToastWithoutRepeats) {
     EXPECT_TRUE(toast->messageList.empty());
 }
 
-// --- pictures for review (written under /tmp)
+// --- pictures for review (written when LUDO_SHOT_DIR names a folder)
 
 class HudShots : public HudTest {
 protected:
-    const std::string dir = "/tmp/match2-shots";
-    void Shot(const std::string& name) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(driver->Screenshot(dir + "/" + name + ".png")) << name;
-    }
+    void Shot(const std::string& name) { EXPECT_TRUE(eng::ReviewShots::Write(*driver, name + ".png")) << name; }
 };
 
 TEST_F(HudShots, StartMidMatchAndGameOver) {

@@ -1,6 +1,7 @@
 // Sound in the assembled match: the pause popup on a machine without a sound device, the
-// celebration's flash sound, and pictures of the popup under /tmp for review.
+// celebration's flash sound, and pictures of the popup for review (when LUDO_SHOT_DIR is set).
 #include "MatchTestUtil.h"
+#include "engine/app/ReviewShots.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,14 +71,12 @@ TEST_F(MatchSoundTest, TheCelebrationPlaysTheCameraFlash) {
 }
 
 TEST_F(MatchSoundTest, PicturesOfThePausePopupWithoutSound) {
-    const std::string dir = "/tmp/audio-shots";
-    std::filesystem::create_directories(dir);
     struct Case { int w, h; const char* name; };
     for (const Case c : {Case{540, 960, "pause-unavailable-portrait"}, Case{960, 540, "pause-unavailable-landscape"}}) {
         StartWithoutDevice(c.w, c.h);
         ASSERT_TRUE(driver->Tap(driver->Find("HUD/PauseButton")));
         Step(0.5);
-        EXPECT_TRUE(driver->Screenshot(dir + "/" + c.name + ".png")) << c.name;
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, std::string(c.name) + ".png")) << c.name;
     }
 }
 

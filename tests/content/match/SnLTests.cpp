@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "content/SnLScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/app/Application.h"
+#include "engine/app/ReviewShots.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Json.h"
 #include "engine/core/Node.h"
@@ -302,6 +302,65 @@ TEST_F(SnLTest, PassingOverASnakeHeadDoesNotSlide) {
     EXPECT_EQ(Sound().PlayCount("snakeFX"), 1);
 }
 
+TEST_F(SnLTest, ASnakeSlideFollowsTheSnakesDrawnBody) {
+    StartSnL();
+    Freeze();
+    // The longest snake whose head has a plain cell before it: its wave strays furthest from the line.
+    const SnLTransporter* snake = nullptr;
+    float longest = 0;
+    for (const SnLTransporter* t : board->transporters) {
+        if (t->type != SnLTransporter::Type::Snake) continue;
+        const int head = NumberOf(t->startCell);
+        if (head < 2 || StartsSlide(AtNumber(head - 1))) continue;
+        const float d = eng::Vec2::Distance(t->startCell->rTrans->WorldPosition(), t->endCell->rTrans->WorldPosition());
+        if (d > longest) {
+            longest = d;
+            snake = t;
+        }
+    }
+    ASSERT_NE(snake, nullptr);
+    // The drawn body: from the tail's end through every body segment to the head's cell.
+    std::vector<eng::Vec2> body{snake->endCell->rTrans->WorldPosition()};
+    for (const auto& part : snake->rt->Children())
+        if (part->name == "Body" && !part->IsDestroyed()) body.push_back(part->WorldPosition());
+    body.push_back(snake->startCell->rTrans->WorldPosition());
+    ASSERT_GT(body.size(), 4u);
+    auto toSegment = [](eng::Vec2 p, eng::Vec2 a, eng::Vec2 b) {
+        const eng::Vec2 ab = b - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        const float u = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.f, 1.f) : 0.f;
+        return eng::Vec2::Distance(p, a + ab * u);
+    };
+    auto toBody = [&](eng::Vec2 p) {
+        float best = 1e9f;
+        for (size_t i = 1; i < body.size(); ++i) best = std::min(best, toSegment(p, body[i - 1], body[i]));
+        return best;
+    };
+    const eng::Vec2 head = body.back(), tail = body.front();
+
+    LudoToken* tok = Tok(LudoColor::Red, 0);
+    PutOn(tok, AtNumber(NumberOf(snake->startCell) - 1));
+    const int slidesBefore = snl->slides;
+    tok->StartMovingAheadBy(1);
+    driver->StepUntil([&] { return snl->slides > slidesBefore; }, 5);
+    ASSERT_EQ(snl->slides, slidesBefore + 1);
+    float offBody = 0, offLine = 0;
+    int samples = 0;
+    while (tok->IsMoving() && samples < 600) {
+        driver->Frame();
+        const eng::Vec2 p = tok->rTrans->WorldPosition();
+        offBody = std::max(offBody, toBody(p));
+        offLine = std::max(offLine, toSegment(p, head, tail));
+        if (++samples == 12) {
+            EXPECT_TRUE(eng::ReviewShots::Write(*driver, "snake-slide.png"));
+        }
+    }
+    EXPECT_EQ(tok->currentCell, snake->endCell);
+    EXPECT_GT(samples, 10);
+    EXPECT_LT(offBody, 4.f) << "every sampled position lies on the snake's body";
+    EXPECT_GT(offLine, 12.f) << "the slide follows the wave, not the straight line";
+}
+
 // --- the end cell
 
 TEST_F(SnLTest, ATokenThreeCellsBeforeTheEndNeedsTheExactValue) {
@@ -484,11 +543,9 @@ TEST_F(SnLTest, EveryTextOfAMatchMidGameIsLegible) {
     }
 }
 
-// Pictures of a match mid-game, written under /tmp for review: three window sizes with the classic
+// Pictures of a match mid-game, written for review when LUDO_SHOT_DIR is set: three window sizes with the classic
 // board and each other board look in portrait.
 TEST_F(SnLTest, PicturesOfAMatchMidGame) {
-    const std::string dir = "/tmp/snl-shots";
-    std::filesystem::create_directories(dir);
     struct Shot {
         int w, h;
         Collectable::Type board;
@@ -505,9 +562,9 @@ TEST_F(SnLTest, PicturesOfAMatchMidGame) {
         s.beforeLoad = [&] { Profile().selectedSnLBoard = shot.board; };
         StartSnL(s);
         Step(45);
-        const std::string file = dir + "/snl_" + Collectable::TypeName(shot.board) + "_" + std::to_string(shot.w) + "x" +
+        const std::string file = "snl_" + Collectable::TypeName(shot.board) + "_" + std::to_string(shot.w) + "x" +
                                  std::to_string(shot.h) + ".png";
-        EXPECT_TRUE(driver->Screenshot(file)) << file;
+        EXPECT_TRUE(eng::ReviewShots::Write(*driver, file)) << file;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/ReviewShots.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Prefs.h"
@@ -379,7 +380,8 @@ TEST_F(ThemeTest, AMissingThemeRecordGivesTheDefaultLooksWithALine) {
     ASSERT_EQ(d.bgThemes.size(), 1u);
 }
 
-// --- looks: two other themes at both sizes, every text readable (pictures under /tmp for review)
+// --- looks: two other themes at both sizes, every text readable (pictures for review when
+// LUDO_SHOT_DIR is set)
 
 TEST_F(ThemeTest, ThemedBoardsKeepEveryTextReadable) {
     struct Case { const char* name; T token, dice, bg, board; };
@@ -390,8 +392,6 @@ TEST_F(ThemeTest, ThemedBoardsKeepEveryTextReadable) {
         {"purple", T::Tokn_1, T::Dice_Dark, T::BkGd_PurpleDelight, T::LdBd_Board4},
         {"beach", T::Tokn_1, T::Dice_3, T::BkGd_Temp4, T::LdBd_Board2},
     };
-    const std::string dir = "/tmp/theme-shots";
-    std::filesystem::create_directories(dir);
     for (const Case& c : cases)
         for (const eng::Vec2 size : {eng::Vec2{540, 960}, eng::Vec2{960, 540}}) {
             const std::string name = std::string(c.name) + (size.x > size.y ? "-landscape" : "-portrait");
@@ -413,7 +413,7 @@ TEST_F(ThemeTest, ThemedBoardsKeepEveryTextReadable) {
             for (const eng::LabelContrast& l : driver->LowContrastLabels(4.5))
                 low << "\n  " << l.path << " \"" << l.text << "\" " << l.ratio << " : 1";
             EXPECT_EQ(low.str(), "");
-            EXPECT_TRUE(driver->Screenshot(dir + "/" + name + ".png"));
+            EXPECT_TRUE(eng::ReviewShots::Write(*driver, name + ".png"));
         }
 }
 
