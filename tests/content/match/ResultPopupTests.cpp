@@ -1,6 +1,7 @@
 // The result popup after a match: the cards dealt last place first, the owner's win rewards and the
 // level bar, the loss, a friend's win, and the review request.
 #include "MatchTestUtil.h"
+#include "engine/app/ReviewShots.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -296,6 +297,8 @@ TEST_F(ResultPopupTest, TextsReadInEveryViewAndSize) {
             for (const auto& low : driver->LowContrastLabels())
                 if (low.node && low.node->IsChildOf(Popup()->GetNode()))
                     ADD_FAILURE() << (dice ? "dice " : "results ") << low.path << " '" << low.text << "' " << low.ratio;
+            EXPECT_TRUE(eng::ReviewShots::Write(*driver, std::string("result-") + (dice ? "dice-" : "cards-") +
+                                                             std::to_string(c.w) + "x" + std::to_string(c.h) + ".png"));
         }
     }
 }
