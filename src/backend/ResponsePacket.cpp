@@ -20,7 +20,7 @@ bool ResponsePacket::Parse(const std::string& text, ResponsePacket& out) {
         return false;
     }
     if (!j.is_object()) {
-        LOG_WARN("ResponsePacket: the answer is a " << eng::Json::KindOf(j) << ", not an object");
+        LOG_WARN("ResponsePacket: the answer is not an object (it is " << eng::Json::KindOf(j) << ")");
         return false;
     }
     // success and value are what every answer must carry, with their types; seq is not read.
@@ -32,7 +32,7 @@ bool ResponsePacket::Parse(const std::string& text, ResponsePacket& out) {
     }
     if (value == j.end() || !value->is_string()) {
         LOG_WARN("ResponsePacket: the answer has no text 'value'"
-                 << (value == j.end() ? std::string() : std::string(" (it is a ") + eng::Json::KindOf(*value) + ")"));
+                 << (value == j.end() ? std::string() : std::string(" (it is ") + eng::Json::KindOf(*value) + ")"));
         return false;
     }
     ResponsePacket p;
