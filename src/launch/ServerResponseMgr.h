@@ -1,7 +1,8 @@
 #pragma once
 // Dispatches the transport's answers by API type: successful transfers to the part of the game
-// that consumes them, failures to the connectivity popup or a toast. Holds no state; registered
-// with the transport (NetworkCtr::SetResponseHandlers) when first made.
+// that consumes them, failures to the connectivity popup or a toast. Holds no state. Install()
+// registers it with the transport (NetworkCtr::SetResponseHandlers); SetLaunchListener calls it,
+// so the splash installs the dispatch when it registers.
 #include <string>
 
 #include "backend/ServerAPI.h"
@@ -19,11 +20,12 @@ public:
 
 class ServerResponseMgr {
 public:
-    // Registers both dispatches with the transport (once; later calls do nothing).
+    // Registers both dispatches with the transport and the upload's indicator with ServerAPI.
     static void Install();
     static void OnAPISuccess(NetworkRequest& mRequest);
     static void OnAPIFail(NetworkRequest& mRequest);
 
+    // Also installs the dispatch (see Install).
     static void SetLaunchListener(LaunchListener* listener);
     static LaunchListener* GetLaunchListener();
 
