@@ -13,6 +13,7 @@
 #include "engine/core/Types.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/tween/Tween.h"
+#include "backend/Encodings.h"
 #include "profile/Collectable.h"
 #include "ui/RewIconCtr.h"
 
@@ -96,6 +97,13 @@ public:
     // Thousands separated by ",", decimals by "." (a fixed format, whatever the device's locale).
     static std::string CommafyNumber(double num, bool hasDecimal);
     // Replaces every "{0}" of format with value.
+    // The wire encodings (backend/Encodings.h) under the names the game calls them by.
+    static std::string EncodeBase64(const std::string& inputStr) { return Encodings::EncodeBase64(inputStr); }
+    static std::string DecodeBase64(const std::string& inputStr) { return Encodings::DecodeBase64(inputStr); }
+    static std::string EncodeMD5(const std::string& inputStr) { return Encodings::EncodeMD5(inputStr); }
+    static std::string EncodeAES(const std::string& inputData) { return Encodings::EncodeAES(inputData); }
+    static std::string DecodeAES(const std::string& inputData) { return Encodings::DecodeAES(inputData); }
+
     static std::string FormatText(const std::string& format, const std::string& value);
     static eng::Tween AnimatedCounterInt(eng::Label* textObject, int64_t toValue, int64_t fromValue, float duration,
                                          const std::string& format, bool minify,
