@@ -66,7 +66,10 @@ void ReadFile(const std::string& path, Settings& s) {
         }
         if (key == "offlinePlay") {
             known = true;
-            if (it->is_boolean()) s.offlinePlay = it->get<bool>();
+            if (it->is_boolean()) {
+                s.offlinePlay = it->get<bool>();
+                s.offlinePlayGiven = true;
+            }
             else LOG_WARN("Settings: offlinePlay in " << path << " is not true or false; ignored");
         }
         if (!known) LOG_WARN("Settings: unknown key " << key << " in " << path << "; ignored");
@@ -78,7 +81,10 @@ void ReadEnvironment(Settings& s) {
         if (const char* v = std::getenv(Settings::EnvName(k.name).c_str())) s.*(k.field) = v;
     }
     if (const char* v = std::getenv(Settings::EnvName("offlinePlay").c_str())) {
-        if (auto b = ParseBool(v)) s.offlinePlay = *b;
+        if (auto b = ParseBool(v)) {
+            s.offlinePlay = *b;
+            s.offlinePlayGiven = true;
+        }
         else LOG_WARN("Settings: " << Settings::EnvName("offlinePlay") << "=" << v << " is not true or false; ignored");
     }
 }
@@ -115,7 +121,7 @@ const Settings& Settings::Current() {
     if (!st.settings || (!st.pinned && folder != st.folder)) {
         st.settings = Load(folder);
         st.folder = folder;
-        KSConfig::enableOfflinePlay = st.settings->offlinePlay;
+        if (st.settings->offlinePlayGiven) KSConfig::enableOfflinePlay = st.settings->offlinePlay;
     }
     return *st.settings;
 }

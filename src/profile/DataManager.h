@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "backend/GameAppState.h"
 #include "profile/CharacterDetail.h"
 #include "profile/Collectable.h"
 #include "profile/GlobalData.h"
@@ -68,6 +69,7 @@ public:
     bool isGameMinimized = false;
     bool isSceneLoading = false;
     GlobalData globalData;
+    GameAppState gameAppState;  // the backend's last status answer
     ThemeAssetRef gameAssetData;
     UIData uiData;
     LeaderboardData dailyLeaderboard;

@@ -5,8 +5,8 @@
 #include "engine/ui/Label.h"
 #include "ui/UIManager.h"
 
-void PopConnectivityErr::Open(Screen screen, const std::string& param) {
-    PopupBase::Open(screen, param);
+void PopConnectivityErr::Open(Screen screen, int32_t index) {
+    PopupBase::Open(screen, index);
     if (eng::Label* l = confirmBtnText.Get()) l->SetText(Localization::GetString("RETRY"));
     if (eng::Label* l = closeBtnText.Get()) l->SetText(Localization::GetString("QUIT"));
     if (screen == Screen::NO_INTERNET) {

@@ -235,7 +235,7 @@ void BuildLowResourcePopup(Node& root) { BuildPopupShell<PopLowResource>(root, {
 
 // No connection: "RETRY" beside "QUIT"; closing quits the game, so there is no corner X.
 void BuildNoInternetPopup(Node& root) {
-    auto* popup = BuildPopupShell<PopConnectivityErr>(root, {880, 700}, "RETRY", kGreen, CloseStyle::Button, "QUIT");
+    auto* popup = BuildPopupShell<PopConnectivityErr>(root, {880, 640}, "RETRY", kGreen, CloseStyle::Button, "QUIT");
     popup->SetHeader("NO INTERNET");
     Ref<PopConnectivityErr> ref(popup);
     if (Node* close = popup->closeBtn.Get()) {

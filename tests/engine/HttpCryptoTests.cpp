@@ -230,3 +230,17 @@ TEST_F(HttpServerTest, ConnectionRefusedFails) {
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
 }
+
+// A server that holds its answer past the total time-out: the transfer fails.
+TEST_F(HttpServerTest, TimeOutIsAFailedTransfer) {
+    server.SetHandler([](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("late", "text/plain");
+    });
+    HttpRequest r = Get(server.Base() + "/slow");
+    r.totalTimeoutMs = 200;
+    HttpResult result = Transfer(*http, r);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("imeout"), std::string::npos) << result.error;
+    EXPECT_TRUE(result.body.empty());
+}

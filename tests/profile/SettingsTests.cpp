@@ -70,10 +70,6 @@ TEST(Settings, DefaultsThenFileThenEnvironment) {
         EXPECT_EQ(overridden.aesKey, "K");  // not overridden: the file's
     }
 
-    // The settings in use follow the store's folder, and offline play follows the setting.
-    const Settings& current = Settings::Current();
-    EXPECT_EQ(current.backendUrl, "https://file.example");
-    EXPECT_FALSE(KSConfig::enableOfflinePlay);
 }
 
 TEST(Settings, DamagedFileKeepsTheDefaults) {
@@ -85,4 +81,20 @@ TEST(Settings, DamagedFileKeepsTheDefaults) {
         EXPECT_TRUE(s.offlinePlay) << text;
         EXPECT_TRUE(s.backendUrl.empty()) << text;
     }
+}
+
+TEST(Settings, SettingsInUseComeFromTheDataFolder) {
+    {
+        eng::TestDriver app;
+        KSConfig::enableOfflinePlay = false;  // an online build
+        EXPECT_TRUE(Settings::Current().backendUrl.empty());
+        EXPECT_FALSE(KSConfig::enableOfflinePlay) << "settings that do not name offlinePlay keep the build's value";
+    }
+    eng::TestDriver app;
+    WriteSettings(eng::Prefs::Folder(), R"({"backendUrl":"https://file.example","offlinePlay":false})");
+    EXPECT_EQ(Settings::Current().backendUrl, "https://file.example");
+    EXPECT_FALSE(KSConfig::enableOfflinePlay);
+    Settings::Set(Settings{});
+    EXPECT_TRUE(Settings::Current().backendUrl.empty());
+    EXPECT_TRUE(KSConfig::enableOfflinePlay);
 }
