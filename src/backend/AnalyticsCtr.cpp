@@ -6,6 +6,7 @@
 
 #include "backend/KSConfig.h"
 #include "backend/NetworkCtr.h"
+#include "backend/ServerAPI.h"
 #include "backend/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -72,14 +73,9 @@ void AnalyticsCtr::LogOnSelfServer(const std::string& eventName, const std::stri
     r.param1 = param1;
     r.param2 = param2;
     r.step = step++;
-    // Fire-and-forget: the answer, or its absence, changes nothing here. The transport encodes
-    // each value of the query and appends the basic parameters.
-    if (NetworkCtr* net = NetworkCtr::Instance()) {
-        net->SendWebRequestQuick("EventLogger.php?e=" + eventName + "&p1=" + param1 + "&p2=" + param2 +
-                                     "&i=" + std::to_string(daysSinceInstall) + "&s=" + std::to_string(r.step),
-                                 true);
-        r.delivered = true;
-    }
+    // Fire-and-forget: the answer, or its absence, changes nothing here.
+    ServerAPI::EventLogger(eventName, param1, param2, daysSinceInstall, r.step);
+    r.delivered = true;
     Remember(std::move(r));
 }
 
