@@ -23,7 +23,7 @@ bool GameAppState::FromText(const std::string& text, GameAppState& out) {
         return false;
     }
     if (!j.is_object()) {
-        LOG_WARN("GameAppState: the status payload is a " << eng::Json::KindOf(j) << ", not an object");
+        LOG_WARN("GameAppState: the status payload is not an object (it is " << eng::Json::KindOf(j) << ")");
         return false;
     }
     GameAppState fresh;

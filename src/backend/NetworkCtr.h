@@ -83,8 +83,9 @@ public:
 
     // BASE_URL with the configured scheme and host; "" when no backend address is configured.
     static std::string BaseUrl();
-    // Where asset packages are kept.
+    // Where asset packages are kept (the user's cache folder + "/bundles" unless set).
     static std::string AssetCacheFolder();
+    static void SetAssetCacheFolder(const std::string& folder);
     // The text with the values of sess, auth and sessionId replaced by "***" (query strings,
     // multipart dumps and JSON bodies alike), for log lines.
     static std::string MaskSecrets(const std::string& text);

@@ -1,6 +1,5 @@
 #include "backend/ResponsePacket.h"
 
-#include "engine/core/Log.h"
 #include "engine/platform/Json.h"
 
 ENG_JSON_DEFINE(ResponsePacket, success, value, seq)
@@ -15,26 +14,13 @@ ResponsePacket ResponsePacket::Create(const std::string& mData, bool mSuccess) {
 bool ResponsePacket::Parse(const std::string& text, ResponsePacket& out) {
     eng::Json::Value j;
     std::string error;
-    if (!eng::Json::Parse(text, j, &error)) {
-        LOG_WARN("ResponsePacket: the answer is not JSON (" << error << ")");
-        return false;
-    }
-    if (!j.is_object()) {
-        LOG_WARN("ResponsePacket: the answer is a " << eng::Json::KindOf(j) << ", not an object");
-        return false;
-    }
+    // The caller logs the refusal (one line per answer).
+    if (!eng::Json::Parse(text, j, &error) || !j.is_object()) return false;
     // success and value are what every answer must carry, with their types; seq is not read.
     const auto success = j.find("success");
     const auto value = j.find("value");
-    if (success == j.end() || !success->is_boolean()) {
-        LOG_WARN("ResponsePacket: the answer has no boolean 'success'");
-        return false;
-    }
-    if (value == j.end() || !value->is_string()) {
-        LOG_WARN("ResponsePacket: the answer has no text 'value'"
-                 << (value == j.end() ? std::string() : std::string(" (it is a ") + eng::Json::KindOf(*value) + ")"));
-        return false;
-    }
+    if (success == j.end() || !success->is_boolean()) return false;
+    if (value == j.end() || !value->is_string()) return false;
     ResponsePacket p;
     p.success = success->get<bool>();
     p.value = value->get<std::string>();

@@ -16,12 +16,14 @@ public:
     std::string collectorUrl;      // where analytics batches are posted; "" keeps them local
     std::string supportAddress;
     std::string caFile;            // an extra certificate authority for a private backend
+    bool offlinePlayGiven = false; // offlinePlay came from the file or the environment
 
     // Defaults, then the file in dataFolder (when there is one), then the environment. Unknown
     // keys and values of the wrong type are ignored with one warning line.
     static Settings Load(const std::string& dataFolder);
     // The settings in use: loaded from the local store's folder on first use (and when that folder
-    // changed); KSConfig::enableOfflinePlay follows offlinePlay at each load.
+    // changed). KSConfig::enableOfflinePlay follows offlinePlay when the file or the environment
+    // names it (and at Set); otherwise it keeps the build's value.
     static const Settings& Current();
     // Replaces the settings in use (tests, command line).
     static void Set(const Settings& settings);

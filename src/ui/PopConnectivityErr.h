@@ -9,7 +9,8 @@ public:
     static constexpr const char* kOfflineText =
         "YOU SEEM TO BE OFFLINE!\n\nPLEASE CHECK YOUR INTERNET CONNECTIVITY AND TRY AGAIN!";
 
-    void Open(Screen screen, const std::string& param) override;
+    using PopupBase::Open;
+    void Open(Screen screen, int32_t index) override;
     void ClickOK() override;
     void ClickClose();
 };

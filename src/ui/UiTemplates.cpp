@@ -21,6 +21,7 @@
 #include "ui/KestruneBridgeCtr.h"
 #include "ui/MiniDialog.h"
 #include "ui/Palette.h"
+#include "ui/PopConnectivityErr.h"
 #include "ui/PopLowResource.h"
 #include "ui/PopNarration.h"
 #include "ui/PopupBase.h"
@@ -231,6 +232,18 @@ void BuildGenericPopup(Node& root) {
 }
 
 void BuildLowResourcePopup(Node& root) { BuildPopupShell<PopLowResource>(root, {880, 640}, "OK", kGreen); }
+
+// No connection: "RETRY" beside "QUIT"; closing quits the game, so there is no corner X.
+void BuildNoInternetPopup(Node& root) {
+    auto* popup = BuildPopupShell<PopConnectivityErr>(root, {880, 640}, "RETRY", kGreen, CloseStyle::Button, "QUIT");
+    popup->SetHeader("NO INTERNET");
+    Ref<PopConnectivityErr> ref(popup);
+    if (Node* close = popup->closeBtn.Get()) {
+        auto* button = close->GetComponent<Button>();
+        button->onClick.Clear();
+        button->onClick.Add(ListenerKey(popup, "quit"), [ref] { if (ref) ref->ClickClose(); });
+    }
+}
 
 void BuildRewardPopup(Node& root) {
     auto* popup = BuildPopupShell<RewardsClaimScreenCtr>(root, {920, 820}, "COLLECT", kGreen);
@@ -586,6 +599,7 @@ void RegisterUiTemplates() {
     Templates::Register("KestruneBridge", BuildBridge);
     Templates::Register("Popup/Generic", BuildGenericPopup);
     Templates::Register("Popup/LowResource", BuildLowResourcePopup);
+    Templates::Register("Popup/NoInternet", BuildNoInternetPopup);
     Templates::Register("Popup/RewardClaim", BuildRewardPopup);
     Templates::Register("Popup/Narration", BuildNarrationPopup);
     Templates::Register("Kit/MiniDialog", BuildMiniDialog);

@@ -25,3 +25,22 @@ bool StageDataHandler::LoadBuiltInStage() {
               << kBuiltInStageAsset << "'");
     return true;
 }
+
+void StageDataHandler::OnStageGroupDataRecieved(std::vector<StageGroupData> sgDataList, bool loadStageDataAsWell,
+                                                std::function<void()> callbackOnComletion) {
+    stageGroupsFromServer = std::move(sgDataList);
+    LOG_DEBUG("StageDataHandler: " << stageGroupsFromServer.size() << " stage groups from the backend");
+    if (loadStageDataAsWell) LOG_WARN("StageDataHandler: loading the groups' stages with them is not supported; only the groups are kept");
+    if (callbackOnComletion) callbackOnComletion();
+}
+
+void StageDataHandler::StageDataLoadedFromServer(std::shared_ptr<StageData> sData) {
+    if (!sData) return;
+    for (auto& kept : stagesFromServer) {
+        if (kept && kept->sid == sData->sid) {
+            kept = std::move(sData);
+            return;
+        }
+    }
+    stagesFromServer.push_back(std::move(sData));
+}
