@@ -10,6 +10,9 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/platform/DesktopNotifier.h"
+#include "engine/platform/NullNotifier.h"
 
 namespace eng {
 
@@ -20,6 +23,7 @@ namespace {
 Os::Launcher gLauncher;
 bool gHeadless = false;
 std::string gLastUrl;
+std::unique_ptr<Notifier> gNotifier;
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     for (size_t i = 0; prefix[i]; ++i)
@@ -140,6 +144,18 @@ const std::string& Os::LastUrl() { return gLastUrl; }
 
 void Os::SetHeadless(bool headless) { gHeadless = headless; }
 bool Os::Headless() { return gHeadless; }
+
+Notifier& Os::Notifications() {
+    if (!gNotifier) {
+        if (gHeadless) gNotifier = std::make_unique<NullNotifier>();
+        else gNotifier = std::make_unique<DesktopNotifier>("Ludo");
+    }
+    return *gNotifier;
+}
+
+void Os::SetNotifier(std::unique_ptr<Notifier> notifier) { gNotifier = std::move(notifier); }
+
+ENG_ON_RESET(OsNotifier) { gNotifier.reset(); }
 
 void Os::SetLauncher(Launcher launcher) { gLauncher = std::move(launcher); }
 

@@ -1,11 +1,15 @@
 #pragma once
 // What the desktop offers of the phone's system services: opening a web page in the browser, a
-// "share" that tells where the image is, and no store review.
+// "share" that tells where the image is, notifications through the desktop's notification
+// service, and no store review.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+class Notifier;
 
 class Os {
 public:
@@ -28,6 +32,11 @@ public:
 
     // The last URL OpenUrl accepted (opened or not), for tests and diagnostics.
     static const std::string& LastUrl();
+
+    // Notifications outside the window: libnotify on a desktop, a NullNotifier (which records) in
+    // headless runs. Made on first use; SetNotifier replaces it (null: made again on next use).
+    static Notifier& Notifications();
+    static void SetNotifier(std::unique_ptr<Notifier> notifier);
 
     // Starts a program: argv[0] is looked up in PATH and run without a shell. Tests replace it;
     // an empty function restores the real one.
