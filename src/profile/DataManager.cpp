@@ -1,6 +1,7 @@
 #include "profile/DataManager.h"
 
 #include "backend/KSConfig.h"
+#include "backend/ServerAPI.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Singleton.h"
@@ -192,8 +193,8 @@ void DataManager::StorePlayerData(bool syncIfOnline) {
     if (!playerData) return;
     ++playerDataStoreCount;
     if (!KSConfig::enableOfflinePlay) {
-        if (syncIfOnline && isCompleteGameDataLoaded)
-            LOG_DEBUG("DataManager: PlayerDataSet would upload the profile; the transport is not part of this build yet");
+        // Online play: the backend keeps the profile.
+        if (syncIfOnline && isCompleteGameDataLoaded) ServerAPI::PlayerDataSet();
         return;
     }
     std::string text = eng::Json::Dump(*playerData);
