@@ -11,6 +11,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Prefs.h"
@@ -144,8 +145,8 @@ void CtrSplash::Awake() {
     instance = this;
     ServerResponseMgr::SetLaunchListener(this);
     // The splash shows only the logo: the currency bar comes back with the next scene.
-    if (UIManager::Exists())
-        if (HUDCurrency* hud = UIManager::Instance()->hudCurrency.Get()) hud->Hide();
+    if (UIManager* ui = eng::Singleton<UIManager>::Peek())
+        if (HUDCurrency* hud = ui->hudCurrency.Get()) hud->Hide();
     Localization::Init();
     dataManager = DataManager::Instance();
     NetworkCtr::Instance();
@@ -187,8 +188,9 @@ void CtrSplash::Start() {
 void CtrSplash::OnDestroy() {
     if (instance == this) instance = nullptr;
     if (ServerResponseMgr::GetLaunchListener() == this) ServerResponseMgr::SetLaunchListener(nullptr);
-    if (UIManager::Exists())
-        if (HUDCurrency* hud = UIManager::Instance()->hudCurrency.Get()) hud->Show();
+    // Peek: at quit the screen manager answers null.
+    if (UIManager* ui = eng::Singleton<UIManager>::Peek())
+        if (HUDCurrency* hud = ui->hudCurrency.Get()) hud->Show();
     CtrBase::OnDestroy();
 }
 

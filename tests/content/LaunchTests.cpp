@@ -107,8 +107,9 @@ protected:
         if (tutorialDone) flow::UseFixtureProfile();
         driver->LoadScene(KSConfig::scene_splash);
     }
-    // Steps until the splash has opened another scene (at most maxSeconds).
-    std::string RunToEnd(double maxSeconds = 10) {
+    // Steps until the splash has opened another scene (at most maxSeconds of game time; the
+    // frames run faster than real time, so the bound leaves the local server's answers room).
+    std::string RunToEnd(double maxSeconds = 120) {
         driver->StepUntil([] { return SceneManager::ActiveSceneName() != KSConfig::scene_splash; }, maxSeconds);
         return SceneManager::ActiveSceneName();
     }
@@ -222,7 +223,7 @@ TEST_F(Launch, WithNoBackendReachesHomeOfflineAfterTheStatusWasTriedTwice) {
 TEST_F(Launch, AServerThatFailsIsAskedTwiceAndTheLaunchGoesOnOffline) {
     StatusServer server("oops", 500);
     Start(server.Url());
-    driver->StepUntil([] { return CtrSplash::instance && !CtrSplash::instance->isConnectedToInternet; }, 30);
+    driver->StepUntil([] { return CtrSplash::instance && !CtrSplash::instance->isConnectedToInternet; }, 120);
     ASSERT_NE(CtrSplash::instance, nullptr);
     EXPECT_FALSE(CtrSplash::instance->isConnectedToInternet);
     EXPECT_EQ(RunToEnd(), KSConfig::scene_home);
