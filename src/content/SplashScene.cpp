@@ -11,6 +11,7 @@
 #include "launch/CtrSplash.h"
 #include "launch/LaunchTemplates.h"
 #include "match/MatchWidgets.h"
+#include "services/LocalPushNotification.h"
 #include "ui/Palette.h"
 
 namespace content {
@@ -70,8 +71,13 @@ void BuildSplashScene(Node& root) {
 
 void RegisterSplashScene() {
     launch::RegisterLaunchTemplates();
-    // The splash and its popups have no Update of their own; the game manager none at all.
-    FramePacing::SetOnEvents({"CtrSplash", "PopUpdateSUM", "GameManager"});
+    // The splash and its popups have no Update of their own; the game manager and the transport
+    // none at all (the transport polls from a routine while transfers run). The reminder service
+    // needs a frame only when its reminder falls due.
+    FramePacing::SetOnEvents({"CtrSplash", "PopUpdateSUM", "GameManager", "NetworkCtr"});
+    FramePacing::SetPolicy("LocalPushNotification", [](const Behaviour& b) {
+        return static_cast<const LocalPushNotification&>(b).SecondsUntilDue();
+    });
     SceneManager::Register(KSConfig::scene_splash, [](Node& root) { BuildSplashScene(root); });
 }
 
