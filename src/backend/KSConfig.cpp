@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/ResetRegistry.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Prefs.h"
 
 int32_t KSConfig::kestruneGameCode = 0;
@@ -75,10 +76,12 @@ std::string KSConfig::GetSystemLanguageLetter(const std::string& systemLanguage)
         {"German", "de"}, {"Greek", "el"}, {"Hebrew", "iw"}, {"Hungarian", "hu"}, {"Icelandic", "is"},
         {"Indonesian", "in"}, {"Italian", "it"}, {"Japanese", "jp"}, {"Korean", "kr"}, {"Latvian", "lv"},
         {"Lithuanian", "lt"}, {"Norwegian", "no"}, {"Polish", "pl"}, {"Portuguese", "pt"}, {"Romanian", "ro"},
-        {"Russian", "ru"}, {"SerboCroatian", "sh"}, {"Slovak", "sk"}, {"Slovenian", "sl"}, {"Spanish", "es"},
+        {"Russian", "ru"}, {"SerboCroatian", "sh"}, {"Serbo-Croatian", "sh"}, {"Slovak", "sk"}, {"Slovenian", "sl"}, {"Spanish", "es"},
         {"Swedish", "sv"}, {"Thai", "th"}, {"Turkish", "tr"}, {"Ukrainian", "uk"}, {"Vietnamese", "vi"},
         {"ChineseSimplified", "us"}, {"ChineseTraditional", "us"}, {"Unknown", "un"},
     };
     auto it = codes.find(systemLanguage);
     return it == codes.end() ? "us" : it->second;
 }
+
+std::string KSConfig::GetSystemLanguageLetter() { return GetSystemLanguageLetter(eng::Device::SystemLanguage()); }

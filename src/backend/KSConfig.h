@@ -62,5 +62,7 @@ public:
     static void SetVolumeMusic(float v);
     // Maps the system language's English name ("French") to its code ("fr"); others give "us".
     static std::string GetSystemLanguageLetter(const std::string& systemLanguage);
+    // The code of the device's system language (eng::Device::SystemLanguage).
+    static std::string GetSystemLanguageLetter();
     static const char* TargetOSName(TargetOS os);
 };

@@ -10,9 +10,7 @@
 #include "engine/core/Log.h"
 #include "content/MatchScene.h"
 #include "content/SnLScene.h"
-#include "match/CtrHome.h"
-#include "match/LudoGameManager.h"
-#include "match/LudoTutorial.h"
+#include "content/SplashScene.h"
 #include "profile/DataManager.h"
 #include "services/ADManager.h"
 #include "ui/UIManager.h"
@@ -26,7 +24,9 @@ void RegisterAll() {
     RegisterMatchScene();
     RegisterSnLMatchScene();
     RegisterHomeScene();
-    eng::Application::startScene = KSConfig::scene_home;
+    RegisterSplashScene();
+    // The game starts in the splash, which opens home or, for a new player, the tutorial match.
+    eng::Application::startScene = KSConfig::scene_splash;
     // The data service starts with the game: a first launch creates and stores the profile.
     eng::Application::onInit = [] {
         eng::Log::debugEnabled = KSConfig::showLog();
@@ -37,18 +37,7 @@ void RegisterAll() {
         UIManager::Instance();
         DataManager::Instance();
         ADManager::Instance();  // the advert service registers itself with the data service
-        // A launch that asks for the game's own start goes where the profile says (a test or a
-        // --scene option chooses its scene itself).
-        if (!eng::Application::startScene.empty()) eng::Application::startScene = StartScene();
     };
-}
-
-std::string StartScene() {
-    if (!LudoTutorial::IsDue()) return KSConfig::scene_home;
-    LudoGameManager::playerCount = 2;
-    LudoGameManager::mainPlayerColor = LudoColor::Red;
-    CtrHome::gameMode = GameMode::Ludo;
-    return KSConfig::scene_playLudo;
 }
 
 }  // namespace content

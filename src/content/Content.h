@@ -1,11 +1,6 @@
 #pragma once
-// Registers every scene and template of the game, and chooses where a launch starts.
-#include <string>
-
+// Registers every scene and template of the game; the game starts in the splash "0_Splash", which
+// opens home or, for a new player, the tutorial match (CtrSplash::HomeSceneName).
 namespace content {
 void RegisterAll();
-// The scene a launch starts in, read from the data service's profile: a new player (no
-// "FTUE_CONTROLS" tag) plays the tutorial match "3_PlayLudo" (the match statics are set for it,
-// two seats with Red as the player's); everyone else starts in "2_Home".
-std::string StartScene();
 }

@@ -46,7 +46,9 @@ protected:
         o.dataDir = dir.string();
         o.seed = 11;
         driver = std::make_unique<eng::TestDriver>(o);
-        driver->LoadScene(content::StartScene());
+        // Through the game's own start: the splash opens home for a player who has had the tutorial.
+        driver->LoadScene(KSConfig::scene_splash);
+        driver->StepUntil([] { return eng::SceneManager::ActiveSceneName() != KSConfig::scene_splash; }, 10);
         driver->Step(0.5);
         ASSERT_EQ(eng::SceneManager::ActiveSceneName(), KSConfig::scene_home);
     }

@@ -15,6 +15,7 @@
 #include "backend/AnalyticsCtr.h"
 #include "backend/KSConfig.h"
 #include "content/Content.h"
+#include "launch/CtrSplash.h"
 #include "engine/app/TestDriver.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneManager.h"
@@ -62,10 +63,14 @@ protected:
         o.dataDir = folder.path.string();
         driver = std::make_unique<eng::TestDriver>(o);
         if (fixtureProfile) flow::UseFixtureProfile();
-        const std::string start = content::StartScene();
-        driver->LoadScene(start);
+        return ThroughSplash();
+    }
+    // The game's start: the splash, until it opens the scene the profile leads to.
+    std::string ThroughSplash() {
+        driver->LoadScene(KSConfig::scene_splash);
+        driver->StepUntil([] { return eng::SceneManager::ActiveSceneName() != KSConfig::scene_splash; }, 10);
         driver->Frame();
-        return start;
+        return eng::SceneManager::ActiveSceneName();
     }
     void TearDown() override { driver.reset(); }
 
@@ -173,7 +178,7 @@ TEST_F(Tutorial, StartSceneFollowsTheTutorialTag) {
         driver = std::make_unique<eng::TestDriver>(o);
         if (c.tagged) flow::UseFixtureProfile();
         DataManager::Instance()->ftueStep = c.ftueStep;
-        EXPECT_EQ(content::StartScene(), c.scene);
+        EXPECT_EQ(CtrSplash::HomeSceneName(), c.scene);
     }
 }
 
@@ -354,8 +359,7 @@ TEST_F(Tutorial, StepTextsReadInBothOrientations) {
         o.width = w;
         o.height = h;
         driver = std::make_unique<eng::TestDriver>(o);
-        driver->LoadScene(content::StartScene());
-        driver->Frame();
+        ASSERT_EQ(ThroughSplash(), "3_PlayLudo");
         ToStep(1);
         driver->Step(0.3);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
