@@ -314,12 +314,12 @@ int main(int argc, char** argv) {
     }
 
     // (b) the home screen left alone, sound off (--no-sound: no sound device): CPU of every thread
-    // from 3 s to 8 s after the start. For comparison the same with the sound device open, whose
+    // from 7 s to 12 s after the start (the splash's own animation and loading take the first 5 s). For comparison the same with the sound device open, whose
     // mixing thread runs all the time.
     {
         TempDir dir;
         RunLudo(exe, display, {"--data-dir", dir.path, "--after", "1"});  // completes the profile first
-        const Run r = RunLudo(exe, display, {"--data-dir", dir.path, "--no-sound", "--after", "9"}, 3, 8);
+        const Run r = RunLudo(exe, display, {"--data-dir", dir.path, "--no-sound", "--after", "13"}, 7, 12);
         if (r.cpuPercent < 0 || (WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2)) {
             std::printf("(b) could not run the game without sound (or read its CPU time)\n");
             allMet = false;
@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
             Report("(b) idle home screen, sound off, CPU", r.cpuPercent, "%", "< 0.1 % of a core", r.cpuPercent < kIdleCpuTarget);
             allMet = allMet && r.cpuPercent < kIdleCpuTarget;
         }
-        const Run withSound = RunLudo(exe, display, {"--data-dir", dir.path, "--after", "9"}, 3, 8);
+        const Run withSound = RunLudo(exe, display, {"--data-dir", dir.path, "--after", "13"}, 7, 12);
         if (withSound.cpuPercent >= 0)
             std::printf("    the same with the sound device open (dummy driver): %.2f %%\n", withSound.cpuPercent);
     }

@@ -272,7 +272,9 @@ eng::Routine NetworkCtr::SendNetworkRequest(RequestPtr networkReq) {
         co_return;
     }
 
-    LOG_WARN("NetRequest ERROR : " << MaskSecrets(result.error));
+    // Without a backend address (offline play) failing is the expected answer: a debug line only.
+    if (req.url.empty()) LOG_DEBUG("NetRequest ERROR : " << result.error);
+    else LOG_WARN("NetRequest ERROR : " << MaskSecrets(result.error));
     req.responseRecieved = false;
     if (req.tryCount <= KSConfig::MAX_REST_API_TRIES) {
         co_await eng::WaitRealtime(kRetryDelaySeconds);
