@@ -307,7 +307,9 @@ void CtrSplash::GameAppStatusUnavailable() {
 void CtrSplash::LoadHomeScene() {
     if (homeRequested) return;
     homeRequested = true;
-    if (isConnectedToInternet) AnalyticsCtr::Instance();
+    // The analytics service starts once the backend has answered (it stays off for a launch that never reached it).
+    if (isConnectedToInternet)
+        if (AnalyticsCtr* a = AnalyticsCtr::Instance()) a->StartService();
     if (!dataManager) return;
     dataManager->OnGameLaunchDataLoadComplete();
     if (UIManager* ui = UIManager::Instance()) ui->OverlayCurtain(true, false);

@@ -218,6 +218,8 @@ TEST_F(Launch, WithNoBackendReachesHomeOfflineAfterTheStatusWasTriedTwice) {
     ASSERT_NE(CtrSplash::instance, nullptr);
     EXPECT_EQ(RunToEnd(), KSConfig::scene_home);
     EXPECT_FALSE(driver->LogContains("ScriptLoadCompleted"));  // the status never answered
+    ASSERT_NE(AnalyticsCtr::Instance(), nullptr);
+    EXPECT_FALSE(AnalyticsCtr::Instance()->didInitialize) << "no answer: the analytics service stays off";
 }
 
 TEST_F(Launch, AServerThatFailsIsAskedTwiceAndTheLaunchGoesOnOffline) {
@@ -239,6 +241,8 @@ TEST_F(Launch, AgainstALocalServerTheStatusAnswerLeadsHome) {
     EXPECT_TRUE(KSConfig::enableMoreGamesHighlight);
     EXPECT_EQ(KSConfig::appVersion, "1.0.0");
     EXPECT_TRUE(driver->LogContains("ScriptLoadCompleted : GameAppStatus - Progress : 1 / 5"));
+    ASSERT_NE(AnalyticsCtr::Instance(), nullptr);
+    EXPECT_TRUE(AnalyticsCtr::Instance()->didInitialize) << "the status answer starts the analytics service";
 }
 
 TEST_F(Launch, ANewProfileStartsInTheTutorialMatch) {
