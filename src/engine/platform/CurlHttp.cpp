@@ -1,8 +1,14 @@
 // The default transport: libcurl's multi interface, moved on by Http::Poll without blocking.
+//
+// libcurl (with the two dozen libraries it brings) is opened on the first transfer, not when the
+// program starts: a game that plays offline never loads it, and a start does not pay for it.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
 #include <curl/curl.h>
 
@@ -19,16 +25,76 @@ bool SchemeAllowed(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
+
+// The libcurl entry points this transport uses, looked up once in the shared library.
+struct CurlLib {
+    bool ok = false;
+    CURLcode (*global_init)(long);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_cleanup)(CURLM*);
+    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURL* (*easy_init)();
+    void (*easy_cleanup)(CURL*);
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    const char* (*easy_strerror)(CURLcode);
+    curl_mime* (*mime_init)(CURL*);
+    curl_mimepart* (*mime_addpart)(curl_mime*);
+    CURLcode (*mime_name)(curl_mimepart*, const char*);
+    CURLcode (*mime_data)(curl_mimepart*, const char*, size_t);
+    void (*mime_free)(curl_mime*);
+};
+
+const CurlLib& Curl() {
+    static const CurlLib lib = [] {
+        CurlLib l{};
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            LOG_ERROR("Http: libcurl could not be opened (" << dlerror() << "); transfers fail");
+            return l;
+        }
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+            if (!fn) all = false;
+        };
+        get(l.global_init, "curl_global_init");
+        get(l.multi_init, "curl_multi_init");
+        get(l.multi_cleanup, "curl_multi_cleanup");
+        get(l.multi_perform, "curl_multi_perform");
+        get(l.multi_info_read, "curl_multi_info_read");
+        get(l.multi_add_handle, "curl_multi_add_handle");
+        get(l.multi_remove_handle, "curl_multi_remove_handle");
+        get(l.easy_init, "curl_easy_init");
+        get(l.easy_cleanup, "curl_easy_cleanup");
+        get(l.easy_setopt, "curl_easy_setopt");
+        get(l.easy_getinfo, "curl_easy_getinfo");
+        get(l.easy_strerror, "curl_easy_strerror");
+        get(l.mime_init, "curl_mime_init");
+        get(l.mime_addpart, "curl_mime_addpart");
+        get(l.mime_name, "curl_mime_name");
+        get(l.mime_data, "curl_mime_data");
+        get(l.mime_free, "curl_mime_free");
+        if (!all) {
+            LOG_ERROR("Http: this libcurl lacks a function the transport needs; transfers fail");
+            return l;
+        }
+        l.ok = l.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (!l.ok) LOG_ERROR("Http: libcurl could not be initialised; transfers fail");
+        return l;
+    }();
+    return lib;
+}
+
 class CurlHttp final : public Http {
 public:
-    CurlHttp() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl_multi_init();
-    }
+    CurlHttp() = default;
     ~CurlHttp() override {
         for (auto& [id, t] : transfers) Release(t);
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) Curl().multi_cleanup(multi);
     }
 
     HttpId Start(HttpRequest request, Callback done) override {
@@ -51,9 +117,9 @@ public:
         immediate.clear();
         if (multi) {
             int still = 0;
-            curl_multi_perform(multi, &still);
+            Curl().multi_perform(multi, &still);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = Curl().multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 HttpId id = 0;
                 for (auto& [tid, t] : transfers) {
@@ -120,32 +186,33 @@ private:
         t.tooLarge = false;
         if (url.empty()) return Fail(t, "no address");
         if (!SchemeAllowed(url) || HostOf(url).empty()) return Fail(t, "refused address (only http and https): " + url);
+        if (!multi && Curl().ok) multi = Curl().multi_init();  // the first transfer opens libcurl
         if (!multi) return Fail(t, "the HTTP client could not be started");
-        t.easy = curl_easy_init();
+        t.easy = Curl().easy_init();
         if (!t.easy) return Fail(t, "the HTTP client could not be started");
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked here, per host
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.request.connectTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.request.totalTimeoutMs);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::OnData);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!t.request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.request.caFile.c_str());
+        Curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+        Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are checked here, per host
+        Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.request.connectTimeoutMs);
+        Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, t.request.totalTimeoutMs);
+        Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::OnData);
+        Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        Curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
+        Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!t.request.caFile.empty()) Curl().easy_setopt(e, CURLOPT_CAINFO, t.request.caFile.c_str());
         if (t.request.maxBytes > 0)
-            curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBytes));
+            Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBytes));
         if (t.request.method == HttpRequest::Method::Post) {
-            t.mime = curl_mime_init(e);
+            t.mime = Curl().mime_init(e);
             for (const auto& [name, value] : t.request.formFields) {
-                curl_mimepart* part = curl_mime_addpart(t.mime);
-                curl_mime_name(part, name.c_str());
-                curl_mime_data(part, value.data(), value.size());
+                curl_mimepart* part = Curl().mime_addpart(t.mime);
+                Curl().mime_name(part, name.c_str());
+                Curl().mime_data(part, value.data(), value.size());
             }
-            curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+            Curl().easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
         }
         if (!t.request.saveToFile.empty()) {
             std::error_code ec;
@@ -158,7 +225,7 @@ private:
                 return Fail(t, "cannot write " + t.partPath);
             }
         }
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+        if (Curl().multi_add_handle(multi, e) != CURLM_OK) {
             Release(t);
             return Fail(t, "the transfer could not be started");
         }
@@ -174,10 +241,10 @@ private:
     // Completes the transfer of t; false when it went on (a same-host redirect).
     bool Finish(Transfer& t, CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         t.result.status = status;
         std::string location;
-        if (char* redirect = nullptr; curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        if (char* redirect = nullptr; Curl().easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
             location = redirect;
         if (t.file) {
             std::fclose(t.file);
@@ -188,7 +255,7 @@ private:
         } else if (code == CURLE_FILESIZE_EXCEEDED) {
             Fail(t, "answer larger than " + std::to_string(t.request.maxBytes) + " bytes from " + t.currentUrl);
         } else if (code != CURLE_OK) {
-            Fail(t, std::string(curl_easy_strerror(code)) + " (" + t.currentUrl + ")");
+            Fail(t, std::string(Curl().easy_strerror(code)) + " (" + t.currentUrl + ")");
         } else if (status >= 300 && status < 400 && !location.empty()) {
             std::string from = HostOf(t.currentUrl), to = HostOf(location);
             if (to != from) {
@@ -230,12 +297,12 @@ private:
 
     void Release(Transfer& t) {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
+            Curl().multi_remove_handle(multi, t.easy);
+            Curl().easy_cleanup(t.easy);
             t.easy = nullptr;
         }
         if (t.mime) {
-            curl_mime_free(t.mime);
+            Curl().mime_free(t.mime);
             t.mime = nullptr;
         }
         if (t.file) {

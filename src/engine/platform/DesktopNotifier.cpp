@@ -6,18 +6,26 @@
 
 namespace eng {
 
-DesktopNotifier::DesktopNotifier(const std::string& appName) {
-    ready = notify_is_initted() || notify_init(appName.c_str());
-    if (!ready) LOG_WARN("Notifier: libnotify could not start; notifications are off");
-}
+DesktopNotifier::DesktopNotifier(const std::string& appName) : appName(appName) {}
 
 DesktopNotifier::~DesktopNotifier() {
     for (void* n : open) g_object_unref(G_OBJECT(n));
     if (ready) notify_uninit();
 }
 
+// libnotify starts on the first notice, not with the game: starting it can reach for the session
+// bus (and launch one), which a start-up must not wait for.
+bool DesktopNotifier::Ready() {
+    if (!tried) {
+        tried = true;
+        ready = notify_is_initted() || notify_init(appName.c_str());
+        if (!ready) LOG_WARN("Notifier: libnotify could not start; notifications are off");
+    }
+    return ready;
+}
+
 bool DesktopNotifier::ShowNow(const Notice& notice) {
-    if (!ready) return false;
+    if (!Ready()) return false;
     const std::string& icon = notice.largeIcon.empty() ? notice.smallIcon : notice.largeIcon;
     NotifyNotification* n = notify_notification_new(notice.title.c_str(), notice.body.c_str(),
                                                     icon.empty() ? nullptr : icon.c_str());

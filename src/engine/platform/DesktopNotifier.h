@@ -19,6 +19,9 @@ protected:
     bool ShowNow(const Notice& notice) override;
 
 private:
+    bool Ready();
+    std::string appName;
+    bool tried = false;  // libnotify was asked to start (on the first notice)
     bool ready = false;
     std::vector<void*> open;  // NotifyNotification objects still referenced, closed by CancelAllShown
 };
