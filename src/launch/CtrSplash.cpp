@@ -206,7 +206,9 @@ void CtrSplash::ScriptLoadCompleted(ServerAPI::Type apiName) {
     switch (apiName) {
         case ServerAPI::Type::AuthenticateReq:
             if (Label* l = idNameTxt.Get())
-                l->SetText((pd ? pd->PlayerNameGet() : std::string()) + "\n" + (pd && pd->sessionId ? *pd->sessionId : ""));
+                // The player's id, never the session (a secret of the login).
+                l->SetText((pd ? pd->PlayerNameGet() : std::string()) + "\nID: " + Device::UniqueIdentifier());
+            ServerAPI::GlobalDataGet();
             break;
         case ServerAPI::Type::GlobalDataGet: {
             LOG_INFO("Requesting Global Data");
@@ -288,9 +290,9 @@ void CtrSplash::ApplyGameAppStatus() {
                 LoadHomeScene();
             } else {
                 // Online play goes on with the loading chain (the device, then the game
-                // configuration, the stage group and the stage); its last answer opens home.
+                // configuration, the stage group and the stage); its last answer opens home. The
+                // configuration is asked for once the login has answered: it needs the session.
                 ServerAPI::AuthenticateReq();
-                ServerAPI::GlobalDataGet();
             }
             break;
     }
