@@ -76,7 +76,8 @@ ApiServer::ApiServer(ServerOptions opts) : options(std::move(opts)) {}
 ApiServer::~ApiServer() { Stop(); }
 
 bool ApiServer::Start(std::string& error) {
-    if (!store.Open(options.dataDir, error)) return false;
+    store = Store::Open(options, error);
+    if (!store) return false;
     http.set_payload_max_length(options.maxBodyBytes);
     http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
@@ -200,7 +201,7 @@ bool ApiServer::Authorize(const Params& params, PlayerRecord& player, Answer& fa
         failure = Fail("INVALID_PLAYER");
         return false;
     }
-    std::optional<PlayerRecord> found = store.FindPlayer(auth, static_cast<int32_t>(*type));
+    std::optional<PlayerRecord> found = store->FindPlayer(auth, static_cast<int32_t>(*type));
     if (!found) {
         failure = Fail("PLAYER_NOT_FOUND");
         return false;
@@ -236,7 +237,7 @@ ApiServer::Answer ApiServer::Authenticate(const Params& params) {
     const std::string session = NewSessionId();
     PlayerRecord player;
     bool created = false;
-    if (session.empty() || !store.Login(auth, static_cast<int32_t>(*type), session, player, created))
+    if (session.empty() || !store->Login(auth, static_cast<int32_t>(*type), session, player, created))
         return Fail("SELF_SERVER_ERROR", 500);
     eng::Json::Value j;
     if (created || player.profile.empty() || !eng::Json::Parse(player.profile, j) || !j.is_object()) {
@@ -281,7 +282,7 @@ ApiServer::Answer ApiServer::ProfileSet(const Params& params) {
     // Stored as the game's reader understood it; the session lives with the player, not in the copy.
     eng::Json::Value stored = eng::Json::Write(profile);
     stored.erase("sessionId");
-    if (!store.SaveProfile(player.id, eng::Json::DumpValue(stored))) return Fail("SELF_SERVER_ERROR", 500);
+    if (!store->SaveProfile(player.id, eng::Json::DumpValue(stored))) return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }
 
@@ -336,7 +337,7 @@ ApiServer::Answer ApiServer::EventLog(const Params& params) {
     const auto days = Integer(Get(params, "i"));
     const auto step = Integer(Get(params, "s"));
     if (!days || !step) return Fail("INVALID_DATA");
-    if (!store.AddEvent(auth, static_cast<int32_t>(*type), eventName, Get(params, "p1"), Get(params, "p2"), *days, *step))
+    if (!store->AddEvent(auth, static_cast<int32_t>(*type), eventName, Get(params, "p1"), Get(params, "p2"), *days, *step))
         return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }
@@ -349,7 +350,7 @@ ApiServer::Answer ApiServer::Feedback(const Params& params) {
     if (!rating || *rating < 0 || *rating > 5) return Fail("INVALID_DATA");
     std::string message;
     if (!eng::Crypto::Base64Decode(Get(params, "m"), message)) return Fail("DATA_PARSE_FAILED");
-    if (!store.AddFeedback(player.id, *rating, message)) return Fail("SELF_SERVER_ERROR", 500);
+    if (!store->AddFeedback(player.id, *rating, message)) return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }
 
@@ -363,7 +364,7 @@ ApiServer::Answer ApiServer::RecordOnly(const Params& params, const std::string&
         for (const char* b : kBasicParams) basic = basic || name == b;
         if (!basic && !own.contains(name)) own[name] = value;
     }
-    if (!store.AddCall(player.id, endpoint, eng::Json::DumpValue(own))) return Fail("SELF_SERVER_ERROR", 500);
+    if (!store->AddCall(player.id, endpoint, eng::Json::DumpValue(own))) return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }
 
@@ -378,6 +379,6 @@ ApiServer::Answer ApiServer::Collect(const Params& params) {
         if (!e.is_object() || !e.contains("event")) return Fail("INVALID_DATA", 400);
         rows.push_back(eng::Json::DumpValue(e));
     }
-    if (!store.AddAnalytics(rows)) return Fail("SELF_SERVER_ERROR", 500);
+    if (!store->AddAnalytics(rows)) return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{\"accepted\":" + std::to_string(rows.size()) + "}");
 }

@@ -2,10 +2,12 @@
 // ludo-server's HTTP side: serves <base path>/<apiVersion>/<file>.php (GET and multipart POST;
 // any release folders the game puts between the base path and the version are accepted) and
 // <base path>/collect for the analytics batches, answering every call with the ResponsePacket
-// envelope. It keeps nothing between requests: players, sessions and profiles live in the Store,
+// envelope. It keeps nothing between requests: players, sessions and profiles live in the Store
+// (SQLite, or PostgreSQL shared by several processes),
 // content and status are read from their files at every call (the operator edits them live).
 #include <httplib.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,7 +39,7 @@ public:
     void RunInBackground();
     void Stop();
     int Port() const { return port; }
-    Store& GetStore() { return store; }
+    Store& GetStore() { return *store; }
     const ServerOptions& Options() const { return options; }
 
     // One call of an endpoint file ("PlayerDataSet.php") with its parameters, as the HTTP side
@@ -71,7 +73,7 @@ private:
     Answer RecordOnly(const Params& params, const std::string& endpoint);
 
     ServerOptions options;
-    Store store;
+    std::unique_ptr<Store> store;
     httplib::Server http;
     std::thread thread;
     std::mutex work;  // one call at a time: the store, the data readers and the log are not shared

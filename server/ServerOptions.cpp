@@ -17,10 +17,11 @@ std::string ServerOptions::DefaultDataDir() {
 
 const char* ServerOptions::Usage() {
     return "usage: ludo-server [--host ADDRESS] [--port N] [--data DIR] [--content DIR] [--status FILE]"
-           " [--base-path /api]\n"
+           " [--database CONNECTION] [--base-path /api]\n"
            "  --host     address to listen on (127.0.0.1)\n"
            "  --port     port to listen on (8080; 0 picks a free one)\n"
            "  --data     folder of the database (" "$XDG_DATA_HOME/ludo-server)\n"
+           "  --database  a PostgreSQL connection string (host=... dbname=...) instead of the data folder\n"
            "  --content  folder of the game's data files (the game's assets/Data)\n"
            "  --status   the status answer, edited by the operator (server/status.json)\n"
            "  --base-path  the path the API is served under (/api)\n";
@@ -40,6 +41,7 @@ bool ServerOptions::Parse(const std::vector<std::string>& args, ServerOptions& o
         const std::string& value = args[++i];
         if (name == "--host") o.host = value;
         else if (name == "--data") o.dataDir = value;
+        else if (name == "--database") o.database = value;
         else if (name == "--content") o.contentDir = value;
         else if (name == "--status") o.statusFile = value;
         else if (name == "--base-path") {

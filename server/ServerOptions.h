@@ -10,6 +10,7 @@ struct ServerOptions {
     int port = 8080;           // 0: any free port
     std::string basePath = "/api";
     std::string dataDir;       // the SQLite database lives here
+    std::string database;      // a PostgreSQL connection string: the store shared by several processes
     std::string contentDir;    // GlobalData.json, StageGroups.json, Stages/<group>_<index>.json, NarrationData.json
     std::string statusFile;    // the GameAppStatus payload, edited by the operator
 
@@ -21,7 +22,7 @@ struct ServerOptions {
 
     // "$XDG_DATA_HOME/ludo-server", else "$HOME/.local/share/ludo-server", else "ludo-server-data".
     static std::string DefaultDataDir();
-    // Reads --host, --port, --data, --content, --status and --base-path over the defaults. False
+    // Reads --host, --port, --data, --database, --content, --status and --base-path over the defaults. False
     // with the reason in error for an unknown option, a missing value or a port outside 0..65535.
     static bool Parse(const std::vector<std::string>& args, ServerOptions& out, std::string& error);
     static const char* Usage();

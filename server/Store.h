@@ -1,15 +1,15 @@
 #pragma once
-// The server's storage: one SQLite database (WAL) in the data folder holding the players (auth,
-// type, the current session and the last uploaded profile), the event log, the feedback, the
-// calls of the endpoints that record only, and the analytics events. Every statement is prepared
-// with bound values. One connection, used by one request at a time.
+// The server's storage: the players (auth, type, the current session and the last uploaded
+// profile), the event log, the feedback, the calls of the endpoints that only record, and the
+// analytics events. SqliteStore keeps them in a file of the data folder; PgStore in a PostgreSQL
+// database that several server processes share. Every statement is prepared with bound values.
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
+struct ServerOptions;
 
 struct PlayerRecord {
     int64_t id = 0;
@@ -21,31 +21,28 @@ struct PlayerRecord {
 
 class Store {
 public:
-    Store() = default;
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
+    virtual ~Store() = default;
 
-    // Opens (creating when absent) <folder>/ludo-server.sqlite; false with the reason otherwise.
-    bool Open(const std::string& folder, std::string& error);
-    bool IsOpen() const { return db != nullptr; }
+    // The store the options name: PostgreSQL for a connection string, else SQLite in the data
+    // folder. Null with the reason when it cannot be opened.
+    static std::unique_ptr<Store> Open(const ServerOptions& options, std::string& error);
 
-    std::optional<PlayerRecord> FindPlayer(const std::string& auth, int32_t type);
+    virtual std::optional<PlayerRecord> FindPlayer(const std::string& auth, int32_t type) = 0;
     // Gives the player (created when unknown, created set) the new session, replacing the old one.
-    bool Login(const std::string& auth, int32_t type, const std::string& sessionId, PlayerRecord& out, bool& created);
-    bool SaveProfile(int64_t playerId, const std::string& profile);
-    bool AddEvent(const std::string& auth, int32_t type, const std::string& eventName, const std::string& param1,
-                  const std::string& param2, int64_t daysSinceInstall, int64_t step);
-    bool AddFeedback(int64_t playerId, int64_t rating, const std::string& message);
-    bool AddCall(int64_t playerId, const std::string& endpoint, const std::string& paramsJson);
+    virtual bool Login(const std::string& auth, int32_t type, const std::string& sessionId, PlayerRecord& out,
+                       bool& created) = 0;
+    virtual bool SaveProfile(int64_t playerId, const std::string& profile) = 0;
+    virtual bool AddEvent(const std::string& auth, int32_t type, const std::string& eventName, const std::string& param1,
+                          const std::string& param2, int64_t daysSinceInstall, int64_t step) = 0;
+    virtual bool AddFeedback(int64_t playerId, int64_t rating, const std::string& message) = 0;
+    virtual bool AddCall(int64_t playerId, const std::string& endpoint, const std::string& paramsJson) = 0;
     // One row per event of the batch, all or none.
-    bool AddAnalytics(const std::vector<std::string>& eventsJson);
+    virtual bool AddAnalytics(const std::vector<std::string>& eventsJson) = 0;
+    // The rows of a table ("players", "events", "feedback", "calls", "analytics"); -1 for another name.
+    virtual int64_t Count(const std::string& table) = 0;
 
-    // For tests and the operator: the rows of a table ("events", "feedback", "calls", "analytics").
-    int64_t Count(const std::string& table);
-
-private:
-    bool Exec(const char* sql);
-    sqlite3* db = nullptr;
-    std::recursive_mutex mutex;
+protected:
+    // The fixed count statement of one of the schema's tables, never a caller's text; null otherwise.
+    static const char* CountSql(const std::string& table);
+    static int64_t NowSeconds();
 };

@@ -1,9 +1,14 @@
 // ludo-server on a loopback port, driven by the game's own transport (NetworkCtr with the
 // endpoint parameters ServerAPI builds) and, for what the game never sends, by an HTTP client.
+// Every case runs on both stores: SQLite in a temporary folder, and PostgreSQL in a database of
+// its own on the server LUDO_TEST_POSTGRES names (a connection string; scripts/test starts a
+// private one), skipped when that is unset.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <pqxx/pqxx>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,10 +34,13 @@ namespace fs = std::filesystem;
 using Type = ServerAPI::Type;
 using RT = NetworkCtr::RequestType;
 
-class ApiServerTest : public ::testing::Test {
+class ApiServerTest : public ::testing::TestWithParam<std::string> {
 protected:
     fs::path dataDir;
+    std::string pgBase;      // the server LUDO_TEST_POSTGRES names
+    std::string pgDatabase;  // this case's own database on it
     std::unique_ptr<ApiServer> server;
+    std::unique_ptr<ApiServer> other;  // a second process on the same store, when a case starts one
     std::unique_ptr<eng::TestDriver> app;
     NetworkCtr* net = nullptr;
     std::shared_ptr<ResponsePacket> last;
@@ -42,15 +50,24 @@ protected:
                   ("ludo-server-test-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dataDir);
-        ServerOptions o;
-        ASSERT_TRUE(ServerOptions::Parse({}, o, error));
-        o.port = 0;
-        o.dataDir = dataDir.string();
-        o.maxBodyBytes = 256 * 1024;
-        o.maxProfileBytes = 64 * 1024;
-        server = std::make_unique<ApiServer>(o);
-        ASSERT_TRUE(server->Start(error)) << error;
-        server->RunInBackground();
+        ASSERT_TRUE(ServerOptions::Parse({}, options, error));
+        options.port = 0;
+        options.dataDir = dataDir.string();
+        options.maxBodyBytes = 256 * 1024;
+        options.maxProfileBytes = 64 * 1024;
+        if (GetParam() == "PostgreSQL") {
+            const char* base = std::getenv("LUDO_TEST_POSTGRES");
+            if (!base || !*base) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
+            pgBase = base;
+            static int counter = 0;
+            pgDatabase = "ludo_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+            pqxx::connection c(pgBase);
+            pqxx::nontransaction w(c);
+            w.exec("CREATE DATABASE " + w.quote_name(pgDatabase));
+            options.database = pgBase + " dbname=" + pgDatabase;
+        }
+        server = StartServer();
+        ASSERT_NE(server, nullptr);
 
         app = std::make_unique<eng::TestDriver>();
         Settings s;
@@ -62,9 +79,32 @@ protected:
                                         [this](NetworkRequest& r) { last = std::make_shared<ResponsePacket>(r.response); });
     }
     void TearDown() override {
-        app.reset();
+        app.reset();  // the transport's connections first: a server waits on the ones still open
         server.reset();
+        other.reset();
         fs::remove_all(dataDir);
+        if (!pgDatabase.empty()) {
+            pqxx::connection c(pgBase);
+            pqxx::nontransaction w(c);
+            w.exec("DROP DATABASE IF EXISTS " + w.quote_name(pgDatabase));
+        }
+    }
+
+    ServerOptions options;
+    // A server process on the case's store, serving on a port of its own.
+    std::unique_ptr<ApiServer> StartServer() {
+        auto s = std::make_unique<ApiServer>(options);
+        if (!s->Start(error)) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        s->RunInBackground();
+        return s;
+    }
+    void UseServer(const ApiServer& s) {
+        Settings settings;
+        settings.backendUrl = "http://127.0.0.1:" + std::to_string(s.Port()) + "/api";
+        Settings::Set(settings);
     }
 
     std::string error;
@@ -126,7 +166,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ApiServerTest, NewPlayerUploadsAndIsKnownAtTheNextLogin) {
+TEST_P(ApiServerTest, NewPlayerUploadsAndIsKnownAtTheNextLogin) {
     eng::Json::Value first;
     const std::string session1 = Login("DEV-A", &first);
     ASSERT_FALSE(session1.empty());
@@ -156,7 +196,7 @@ TEST_F(ApiServerTest, NewPlayerUploadsAndIsKnownAtTheNextLogin) {
     EXPECT_EQ(Download().gold, 99);
 }
 
-TEST_F(ApiServerTest, EachLoginReplacesTheSession) {
+TEST_P(ApiServerTest, EachLoginReplacesTheSession) {
     const std::string old = Login("DEV-B");
     ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(ProfileJson("Bo", 5))).success);
     const std::string fresh = Login("DEV-B");
@@ -173,7 +213,7 @@ TEST_F(ApiServerTest, EachLoginReplacesTheSession) {
     EXPECT_EQ(Download().gold, 5);
 }
 
-TEST_F(ApiServerTest, RefusedUploadsLeaveTheStoredProfile) {
+TEST_P(ApiServerTest, RefusedUploadsLeaveTheStoredProfile) {
     Login("DEV-C");
     ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(ProfileJson("Cy", 10))).success);
     const std::string good = ServerAPI::PlayerDataSetParams(ProfileJson("Cy", 777));
@@ -205,7 +245,7 @@ TEST_F(ApiServerTest, RefusedUploadsLeaveTheStoredProfile) {
     EXPECT_EQ(Download().gold, 10);
 }
 
-TEST_F(ApiServerTest, BasicParametersNameAKnownPlayer) {
+TEST_P(ApiServerTest, BasicParametersNameAKnownPlayer) {
     Login("DEV-D");
     struct Case {
         std::string auth;
@@ -229,7 +269,7 @@ TEST_F(ApiServerTest, BasicParametersNameAKnownPlayer) {
     }
 }
 
-TEST_F(ApiServerTest, SqlTextInParametersIsStoredAsText) {
+TEST_P(ApiServerTest, SqlTextInParametersIsStoredAsText) {
     const std::string evil = "x'); DROP TABLE players; --";
     eng::Json::Value first;
     ASSERT_FALSE(Login(evil, &first).empty());
@@ -246,7 +286,7 @@ TEST_F(ApiServerTest, SqlTextInParametersIsStoredAsText) {
     EXPECT_EQ(server->GetStore().Count("players"), 1);
 }
 
-TEST_F(ApiServerTest, ContentAndStatusAreServed) {
+TEST_P(ApiServerTest, ContentAndStatusAreServed) {
     ResponsePacket status = Send("GameAppStatus.php", Type::GameAppStatus);
     ASSERT_TRUE(status.success) << status.value;
     GameAppState state;
@@ -274,7 +314,7 @@ TEST_F(ApiServerTest, ContentAndStatusAreServed) {
     }
 }
 
-TEST_F(ApiServerTest, RecordingEndpointsStoreTheCallAndKeepTheProfile) {
+TEST_P(ApiServerTest, RecordingEndpointsStoreTheCallAndKeepTheProfile) {
     Login("DEV-F");
     ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(ProfileJson("Fay", 40))).success);
     EXPECT_TRUE(Send("GameStart.php", Type::GameStart, "l=4").success);
@@ -291,7 +331,7 @@ TEST_F(ApiServerTest, RecordingEndpointsStoreTheCallAndKeepTheProfile) {
     EXPECT_EQ(server->GetStore().Count("events"), 1);
 }
 
-TEST_F(ApiServerTest, OversizedAndMalformedRequestsAreRefused) {
+TEST_P(ApiServerTest, OversizedAndMalformedRequestsAreRefused) {
     const std::string session = Login("DEV-G");
     httplib::Client client("127.0.0.1", server->Port());
     const std::string path = "/api/0.0.1/PlayerDataSet.php";
@@ -329,7 +369,7 @@ TEST_F(ApiServerTest, OversizedAndMalformedRequestsAreRefused) {
     }
 }
 
-TEST_F(ApiServerTest, AnalyticsBatchesAreStored) {
+TEST_P(ApiServerTest, AnalyticsBatchesAreStored) {
     httplib::Client client("127.0.0.1", server->Port());
     auto post = [&](const std::string& events) {
         return client.Post("/api/collect", httplib::MultipartFormDataItems{{"events", events, "", ""}});
@@ -346,6 +386,30 @@ TEST_F(ApiServerTest, AnalyticsBatchesAreStored) {
     }
     EXPECT_EQ(server->GetStore().Count("analytics"), 2);
 }
+
+// Two server processes on one store: what one stored and the session one issued hold on the other.
+TEST_P(ApiServerTest, TwoServersShareTheirStore) {
+    other = StartServer();
+    ASSERT_NE(other, nullptr);
+    const std::string session = Login("DEV-H");
+    ASSERT_FALSE(session.empty());
+    ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(ProfileJson("Hal", 31))).success);
+    UseServer(*other);
+    EXPECT_EQ(Download().gold, 31);
+    ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(ProfileJson("Hal", 32))).success);
+    UseServer(*server);
+    EXPECT_EQ(Download().gold, 32);
+    // A login through the other ends the session everywhere.
+    UseServer(*other);
+    const std::string fresh = Login("DEV-H");
+    ASSERT_FALSE(fresh.empty());
+    UseServer(*server);
+    net->SetSessionID(session);
+    EXPECT_EQ(Send("PlayerDataGet.php", Type::PlayerDataGet).value, "INVALID_SESSION");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ApiServerTest, ::testing::Values("SQLite", "PostgreSQL"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(ApiServerRoute, PathsSelectAnEndpointFile) {
     ApiServer server(ServerOptions{});
