@@ -23,6 +23,7 @@
 #include "backend/ServerAPI.h"
 #include "backend/Settings.h"
 #include "engine/app/TestDriver.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
@@ -46,10 +47,12 @@ protected:
     std::shared_ptr<ResponsePacket> last;
 
     void SetUp() override {
-        dataDir = fs::temp_directory_path() /
-                  ("ludo-server-test-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dataDir = fs::temp_directory_path() / ("ludo-server-test-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
         ASSERT_TRUE(ServerOptions::Parse({}, options, error));
         options.port = 0;
         options.dataDir = dataDir.string();
@@ -385,6 +388,57 @@ TEST_P(ApiServerTest, AnalyticsBatchesAreStored) {
         EXPECT_EQ(res->status, 400) << bad;
     }
     EXPECT_EQ(server->GetStore().Count("analytics"), 2);
+}
+
+// The operator edits the status file while the server runs; an unreadable one is a server error.
+TEST_P(ApiServerTest, StatusFollowsTheOperatorsFile) {
+    const fs::path statusFile = dataDir / "status.json";
+    options.statusFile = statusFile.string();
+    other = StartServer();
+    ASSERT_NE(other, nullptr);
+    UseServer(*other);
+    auto write = [&](const std::string& text) { std::ofstream(statusFile, std::ios::trunc) << text; };
+    write(R"({"Android":{"UpdateHard":"1.0.0","UpdateSoft":"1.2.0","Maintenance":false},"minAI":40})");
+    GameAppState state;
+    ResponsePacket r = Send("GameAppStatus.php", Type::GameAppStatus);
+    ASSERT_TRUE(r.success) << r.value;
+    ASSERT_TRUE(GameAppState::FromText(r.value, state));
+    ASSERT_NE(state.ForSystem(KSConfig::TargetOS::Android), nullptr);
+    EXPECT_EQ(state.ForSystem(KSConfig::TargetOS::Android)->UpdateSoft, "1.2.0");
+    EXPECT_EQ(state.minAI, 40);
+    write(R"({"Android":{"UpdateHard":"2.0.0","UpdateSoft":"2.0.0","Maintenance":true}})");
+    r = Send("GameAppStatus.php", Type::GameAppStatus);
+    ASSERT_TRUE(GameAppState::FromText(r.value, state));
+    EXPECT_TRUE(state.ForSystem(KSConfig::TargetOS::Android)->Maintenance);
+    EXPECT_EQ(state.ForSystem(KSConfig::TargetOS::Android)->UpdateHard, "2.0.0");
+    for (const char* broken : {"{\"Android\":", "[1,2]"}) {
+        write(broken);
+        r = Send("GameAppStatus.php", Type::GameAppStatus);
+        EXPECT_FALSE(r.success) << broken;
+        EXPECT_EQ(r.value, "SELF_SERVER_ERROR") << broken;
+    }
+}
+
+// The log says what was called and how it ended, never the session or the player's key.
+TEST_P(ApiServerTest, TheLogNeverHoldsSessionsOrAuthKeys) {
+    httplib::Client client("127.0.0.1", server->Port());
+    eng::Log::StartCapture();
+    const auto login = Decode(client.Get("/api/0.0.1/AuthenticateReq.php?auth=SECRET-KEY-42&type=1&sess=&gCode=0"));
+    ASSERT_TRUE(login.success);
+    eng::Json::Value j;
+    ASSERT_TRUE(eng::Json::Parse(login.value, j));
+    const std::string session = j["sessionId"].get<std::string>();
+    Decode(client.Get(("/api/0.0.1/PlayerDataGet.php?auth=SECRET-KEY-42&type=1&sess=" + session).c_str()));
+    Decode(client.Get("/api/0.0.1/PlayerDataGet.php?auth=SECRET-KEY-42&type=1&sess=WRONG-SESSION-77"));
+    eng::Log::StopCapture();
+    bool sawCalls = false;
+    for (const auto& e : eng::Log::Captured()) {
+        EXPECT_EQ(e.text.find(session), std::string::npos) << e.text;
+        EXPECT_EQ(e.text.find("SECRET-KEY-42"), std::string::npos) << e.text;
+        EXPECT_EQ(e.text.find("WRONG-SESSION-77"), std::string::npos) << e.text;
+        sawCalls = sawCalls || e.text.find("PlayerDataGet.php refused: INVALID_SESSION") != std::string::npos;
+    }
+    EXPECT_TRUE(sawCalls);
 }
 
 // Two server processes on one store: what one stored and the session one issued hold on the other.
