@@ -14,6 +14,9 @@
 #include <memory>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "backend/Encodings.h"
@@ -439,6 +442,56 @@ TEST_P(ApiServerTest, TheLogNeverHoldsSessionsOrAuthKeys) {
         sawCalls = sawCalls || e.text.find("PlayerDataGet.php refused: INVALID_SESSION") != std::string::npos;
     }
     EXPECT_TRUE(sawCalls);
+}
+
+// An upload cut off mid-body (a client killed while sending) and multipart bodies that do not
+// parse leave the stored profile as it was.
+TEST_P(ApiServerTest, CutAndMalformedUploadsLeaveTheProfile) {
+    const std::string session = Login("DEV-K");
+    ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(ProfileJson("Kai", 61))).success);
+    const std::string params = ServerAPI::PlayerDataSetParams(ProfileJson("Kai", 62));
+    const std::string d = params.substr(2, params.find("&k=") - 2);
+    const std::string k = params.substr(params.find("&k=") + 3);
+    auto part = [](const std::string& name, const std::string& value) {
+        return "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    };
+    const std::string whole = part("auth", "DEV-K") + part("type", "1") + part("sess", session) + part("d", d) +
+                              part("k", k) + "--b0undary--\r\n";
+    // Raw requests: the head says the whole body, then only what is given goes out.
+    auto sendRaw = [&](const std::string& body, size_t declared) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const std::string head = "POST /api/0.0.1/PlayerDataSet.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: " +
+                                 std::to_string(declared) + "\r\nConnection: close\r\n\r\n";
+        const std::string out = head + body;
+        ASSERT_EQ(::send(fd, out.data(), out.size(), MSG_NOSIGNAL), static_cast<ssize_t>(out.size()));
+        ::shutdown(fd, SHUT_WR);
+        char buf[4096];
+        while (::recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+        ::close(fd);
+    };
+    const std::string noPartHead = part("auth", "DEV-K") + part("type", "1") + part("sess", session) + part("d", d) +
+                                   "--b0undary\r\nk=" + k + "\r\n--b0undary--\r\n";
+    // Cut inside the digest and passed on as if whole: the body still parses, the digest refuses it.
+    const std::string cutInK = whole.substr(0, whole.find(k) + k.size() / 2);
+    const std::pair<const char*, std::pair<std::string, size_t>> cases[] = {
+        {"fewer bytes than the head said", {whole.substr(0, whole.size() / 2), whole.size()}},
+        {"a part without its head", {noPartHead, noPartHead.size()}},
+        {"cut inside the digest", {cutInK, cutInK.size()}},
+    };
+    for (const auto& [what, body] : cases) {
+        sendRaw(body.first, body.second);
+        EXPECT_EQ(Download().gold, 61) << what;
+    }
+    // The same body whole is taken: the raw sender itself is sound.
+    sendRaw(whole, whole.size());
+    EXPECT_EQ(Download().gold, 62);
 }
 
 // Two server processes on one store: what one stored and the session one issued hold on the other.
