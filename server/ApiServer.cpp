@@ -1,0 +1,384 @@
+#include "server/ApiServer.h"
+
+#include <openssl/rand.h>
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "backend/GameAppState.h"
+#include "backend/ResponsePacket.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Crypto.h"
+#include "engine/platform/Json.h"
+#include "profile/PlayerData.h"
+
+namespace {
+
+// The basic parameters every call of the game carries first.
+const char* const kBasicParams[] = {"auth", "type", "sess", "gCode", "plf"};
+constexpr size_t kMaxAuthBytes = 256;
+constexpr size_t kMaxEventName = 128;
+constexpr size_t kMaxBatchEvents = 1000;
+
+const std::string* Find(const ApiServer::Params& params, const std::string& name) {
+    for (const auto& p : params)
+        if (p.first == name) return &p.second;
+    return nullptr;
+}
+
+std::string Get(const ApiServer::Params& params, const std::string& name) {
+    const std::string* v = Find(params, name);
+    return v ? *v : std::string();
+}
+
+// A whole decimal number (an optional leading '-'), nothing else.
+std::optional<int64_t> Integer(const std::string& text) {
+    int64_t v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return v;
+}
+
+std::string NewSessionId() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+ApiServer::ApiServer(ServerOptions opts) : options(std::move(opts)) {}
+
+ApiServer::~ApiServer() { Stop(); }
+
+bool ApiServer::Start(std::string& error) {
+    store = Store::Open(options, error);
+    if (!store) return false;
+    http.set_payload_max_length(options.maxBodyBytes);
+    http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    // What httplib answers by itself (oversized bodies, unknown methods) still carries an envelope.
+    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const std::string code = res.status == 413 ? "REQUEST_TOO_LARGE"
+                                 : res.status == 404 ? "UNKNOWN_ENDPOINT"
+                                                     : "BAD_REQUEST";
+        LOG_WARN("ludo-server: " << req.method << " refused with " << res.status << " " << code);
+        res.set_content(Envelope(Fail(code, res.status)), "application/json");
+    });
+    port = options.port == 0 ? http.bind_to_any_port(options.host) : (http.bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port <= 0) {
+        error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        return false;
+    }
+    return true;
+}
+
+void ApiServer::Run() { http.listen_after_bind(); }
+
+void ApiServer::RunInBackground() {
+    thread = std::thread([this] { Run(); });
+    while (!http.is_running() && thread.joinable()) std::this_thread::yield();
+}
+
+void ApiServer::Stop() {
+    http.stop();
+    if (thread.joinable()) thread.join();
+}
+
+std::string ApiServer::Envelope(const Answer& answer) {
+    return eng::Json::Dump(ResponsePacket::Create(answer.value, answer.success));
+}
+
+std::string ApiServer::Route(const std::string& path) const {
+    const std::string& base = options.basePath;
+    if (path.compare(0, base.size(), base) != 0) return "";
+    const std::string rest = path.substr(base.size());
+    if (rest == "/collect") return "collect";
+    // [/folder]*/<version>/<file>.php: folders of letters, digits and '_', a version of digits and
+    // dots, a file of letters.
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos < rest.size()) {
+        if (rest[pos] != '/') return "";
+        const size_t next = rest.find('/', pos + 1);
+        parts.push_back(rest.substr(pos + 1, (next == std::string::npos ? rest.size() : next) - pos - 1));
+        pos = next == std::string::npos ? rest.size() : next;
+    }
+    if (parts.size() < 2) return "";
+    for (size_t i = 0; i + 2 < parts.size(); ++i)
+        for (char c : parts[i])
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return "";
+    const std::string& version = parts[parts.size() - 2];
+    if (version.empty() || !std::isdigit(static_cast<unsigned char>(version[0]))) return "";
+    for (char c : version)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return "";
+    const std::string& file = parts.back();
+    if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".php") != 0) return "";
+    for (size_t i = 0; i + 4 < file.size(); ++i)
+        if (!std::isalpha(static_cast<unsigned char>(file[i]))) return "";
+    return file;
+}
+
+void ApiServer::Handle(const httplib::Request& req, httplib::Response& res) {
+    const std::string route = Route(req.path);
+    Params params;
+    for (const auto& p : req.params) params.emplace_back(p.first, p.second);
+    for (const auto& f : req.files) params.emplace_back(f.second.name, f.second.content);
+    Answer answer;
+    if (route.empty()) {
+        answer = Fail("UNKNOWN_ENDPOINT", 404);
+    } else if (params.size() > options.maxParams) {
+        answer = Fail("REQUEST_TOO_LARGE", 413);
+    } else {
+        std::lock_guard<std::mutex> lock(work);
+        answer = route == "collect" ? Collect(params) : Call(route, params);
+    }
+    // One line per call; the parameters (the session among them) never reach the log.
+    const std::string shown = route.empty() ? std::string("(unknown path)") : route;
+    if (answer.success) LOG_INFO("ludo-server: " << req.method << " " << shown << " ok");
+    else LOG_WARN("ludo-server: " << req.method << " " << shown << " refused: " << answer.value);
+    res.status = answer.status;
+    res.set_content(Envelope(answer), "application/json");
+}
+
+ApiServer::Answer ApiServer::Call(const std::string& file, const Params& params) {
+    for (const auto& [name, value] : params) {
+        const size_t limit = name == "d" && file == "PlayerDataSet.php" ? options.maxProfileBytes : options.maxFieldBytes;
+        if (value.size() > limit || name.size() > 64) return Fail("REQUEST_TOO_LARGE", 413);
+    }
+    if (file == "GameAppStatus.php") return Status();
+    if (file == "AuthenticateReq.php") return Authenticate(params);
+    if (file == "PlayerDataGet.php") return ProfileGet(params);
+    if (file == "PlayerDataSet.php") return ProfileSet(params);
+    if (file == "GlobalDataGet.php") return Content(params, "GlobalData.json");
+    if (file == "StageGroupDataGet.php") return StageGroups(params);
+    if (file == "StageDataGet.php") return Stage(params);
+    if (file == "NarrationDataGet.php") return Content(params, "NarrationData.json");
+    if (file == "EventLogger.php") return EventLog(params);
+    if (file == "RecordFeedback.php") return Feedback(params);
+    static const char* const kRecordOnly[] = {"DailyRewardClaim.php", "LootboxOpen.php",      "MiniGameDataGet.php",
+                                              "MiniGameRewardClaim.php", "PurchaseBuilding.php", "GameStart.php",
+                                              "GameEnd.php",          "ChallengeRewardClaim.php", "ChallengeUpdate.php"};
+    for (const char* name : kRecordOnly)
+        if (file == name) return RecordOnly(params, file.substr(0, file.size() - 4));
+    return Fail("UNKNOWN_ENDPOINT", 404);
+}
+
+bool ApiServer::Authorize(const Params& params, PlayerRecord& player, Answer& failure) {
+    const std::string auth = Get(params, "auth");
+    if (auth.empty() || auth.size() > kMaxAuthBytes) {
+        failure = Fail("INVALID_AUTH");
+        return false;
+    }
+    const auto type = Integer(Get(params, "type"));
+    if (!type || *type <= static_cast<int64_t>(PlayerData::IDType::None) ||
+        *type >= static_cast<int64_t>(PlayerData::IDType::MAX)) {
+        failure = Fail("INVALID_PLAYER");
+        return false;
+    }
+    std::optional<PlayerRecord> found = store->FindPlayer(auth, static_cast<int32_t>(*type));
+    if (!found) {
+        failure = Fail("PLAYER_NOT_FOUND");
+        return false;
+    }
+    const std::string sess = Get(params, "sess");
+    if (sess.empty() || found->sessionId.empty() || sess != found->sessionId) {
+        failure = Fail("INVALID_SESSION");
+        return false;
+    }
+    player = std::move(*found);
+    return true;
+}
+
+ApiServer::Answer ApiServer::Status() {
+    std::string text;
+    GameAppState state;
+    if (!ReadFile(options.statusFile, text) || !GameAppState::FromText(text, state)) {
+        LOG_ERROR("ludo-server: the status file " << options.statusFile << " is missing or not a status record");
+        return Fail("SELF_SERVER_ERROR");
+    }
+    eng::Json::Value j;
+    eng::Json::Parse(text, j);
+    return Ok(eng::Json::DumpValue(j));
+}
+
+ApiServer::Answer ApiServer::Authenticate(const Params& params) {
+    const std::string auth = Get(params, "auth");
+    if (auth.empty() || auth.size() > kMaxAuthBytes) return Fail("INVALID_AUTH");
+    const auto type = Integer(Get(params, "type"));
+    if (!type || *type <= static_cast<int64_t>(PlayerData::IDType::None) ||
+        *type >= static_cast<int64_t>(PlayerData::IDType::MAX))
+        return Fail("INVALID_PLAYER");
+    const std::string session = NewSessionId();
+    PlayerRecord player;
+    bool created = false;
+    if (session.empty() || !store->Login(auth, static_cast<int32_t>(*type), session, player, created))
+        return Fail("SELF_SERVER_ERROR", 500);
+    eng::Json::Value j;
+    if (created || player.profile.empty() || !eng::Json::Parse(player.profile, j) || !j.is_object()) {
+        // Nothing stored for this player yet: the game keeps its local profile and uploads it.
+        j = eng::Json::Value::object();
+        j["sessionId"] = session;
+        j["isNewPlayer"] = true;
+        return Ok(eng::Json::DumpValue(j));
+    }
+    j["sessionId"] = session;
+    return Ok(eng::Json::DumpValue(j));
+}
+
+ApiServer::Answer ApiServer::ProfileGet(const Params& params) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    eng::Json::Value j;
+    if (player.profile.empty() || !eng::Json::Parse(player.profile, j) || !j.is_object()) return Fail("PLAYER_NOT_FOUND");
+    j["sessionId"] = player.sessionId;
+    return Ok(eng::Json::DumpValue(j));
+}
+
+ApiServer::Answer ApiServer::ProfileSet(const Params& params) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    const std::string* d = Find(params, "d");
+    const std::string* k = Find(params, "k");
+    if (!d || !k || d->empty()) return Fail("DATA_PARSE_FAILED");
+    // k is the MD5 of the Base64 text as sent.
+    if (Upper(*k) != eng::Crypto::Md5Hex(*d)) return Fail("AUTHENTICATION_MISMATCH");
+    std::string json;
+    if (!eng::Crypto::Base64Decode(*d, json)) return Fail("DATA_PARSE_FAILED");
+    eng::Json::Value j;
+    if (!eng::Json::Parse(json, j) || !j.is_object()) return Fail("DATA_PARSE_FAILED");
+    PlayerData profile;
+    if (!eng::Json::Populate(j, profile, "the uploaded profile")) return Fail("DATA_PARSE_FAILED");
+    if (!profile.idString.empty() &&
+        (profile.idString != player.auth || static_cast<int32_t>(profile.idType) != player.type))
+        return Fail("AUTHENTICATION_MISMATCH");
+    // Stored as the game's reader understood it; the session lives with the player, not in the copy.
+    eng::Json::Value stored = eng::Json::Write(profile);
+    stored.erase("sessionId");
+    if (!store->SaveProfile(player.id, eng::Json::DumpValue(stored))) return Fail("SELF_SERVER_ERROR", 500);
+    return Ok("{}");
+}
+
+ApiServer::Answer ApiServer::Content(const Params& params, const std::string& file) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    return ContentFile(file);
+}
+
+ApiServer::Answer ApiServer::ContentFile(const std::string& file) {
+    std::string text;
+    eng::Json::Value j;
+    const std::string path = options.contentDir + "/" + file;
+    if (!ReadFile(path, text) || !eng::Json::Parse(text, j)) {
+        LOG_ERROR("ludo-server: the content file " << file << " is missing or not JSON");
+        return Fail("SELF_SERVER_ERROR");
+    }
+    return Ok(eng::Json::DumpValue(j));
+}
+
+ApiServer::Answer ApiServer::StageGroups(const Params& params) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    const auto group = Integer(Get(params, "sgid"));
+    if (!group || *group < 0) return Fail("INVALID_DATA");
+    // The game takes the whole list of groups whichever it asked for.
+    return ContentFile("StageGroups.json");
+}
+
+ApiServer::Answer ApiServer::Stage(const Params& params) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    const auto group = Integer(Get(params, "sgid"));
+    const auto index = Integer(Get(params, "sid"));
+    if (!group || !index || *group < 0 || *index < 0 || *group > 9999 || *index > 9999) return Fail("INVALID_DATA");
+    // The file name is made of the two numbers only.
+    const std::string file = "Stages/" + std::to_string(*group) + "_" + std::to_string(*index) + ".json";
+    if (!std::ifstream(options.contentDir + "/" + file)) return Fail("STAGE_NOT_FOUND");
+    return ContentFile(file);
+}
+
+ApiServer::Answer ApiServer::EventLog(const Params& params) {
+    const std::string auth = Get(params, "auth");
+    const auto type = Integer(Get(params, "type"));
+    const std::string eventName = Get(params, "e");
+    if (auth.empty() || auth.size() > kMaxAuthBytes) return Fail("INVALID_AUTH");
+    if (!type) return Fail("INVALID_PLAYER");
+    if (eventName.empty() || eventName.size() > kMaxEventName) return Fail("INVALID_DATA");
+    const auto days = Integer(Get(params, "i"));
+    const auto step = Integer(Get(params, "s"));
+    if (!days || !step) return Fail("INVALID_DATA");
+    if (!store->AddEvent(auth, static_cast<int32_t>(*type), eventName, Get(params, "p1"), Get(params, "p2"), *days, *step))
+        return Fail("SELF_SERVER_ERROR", 500);
+    return Ok("{}");
+}
+
+ApiServer::Answer ApiServer::Feedback(const Params& params) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    const auto rating = Integer(Get(params, "r"));
+    if (!rating || *rating < 0 || *rating > 5) return Fail("INVALID_DATA");
+    std::string message;
+    if (!eng::Crypto::Base64Decode(Get(params, "m"), message)) return Fail("DATA_PARSE_FAILED");
+    if (!store->AddFeedback(player.id, *rating, message)) return Fail("SELF_SERVER_ERROR", 500);
+    return Ok("{}");
+}
+
+ApiServer::Answer ApiServer::RecordOnly(const Params& params, const std::string& endpoint) {
+    PlayerRecord player;
+    Answer failure;
+    if (!Authorize(params, player, failure)) return failure;
+    eng::Json::Value own = eng::Json::Value::object();
+    for (const auto& [name, value] : params) {
+        bool basic = false;
+        for (const char* b : kBasicParams) basic = basic || name == b;
+        if (!basic && !own.contains(name)) own[name] = value;
+    }
+    if (!store->AddCall(player.id, endpoint, eng::Json::DumpValue(own))) return Fail("SELF_SERVER_ERROR", 500);
+    return Ok("{}");
+}
+
+ApiServer::Answer ApiServer::Collect(const Params& params) {
+    const std::string* events = Find(params, "events");
+    if (!events || events->empty()) return Fail("INVALID_DATA", 400);
+    if (events->size() > options.maxEventsBytes) return Fail("REQUEST_TOO_LARGE", 413);
+    eng::Json::Value j;
+    if (!eng::Json::Parse(*events, j) || !j.is_array() || j.size() > kMaxBatchEvents) return Fail("INVALID_DATA", 400);
+    std::vector<std::string> rows;
+    for (const auto& e : j) {
+        if (!e.is_object() || !e.contains("event")) return Fail("INVALID_DATA", 400);
+        rows.push_back(eng::Json::DumpValue(e));
+    }
+    if (!store->AddAnalytics(rows)) return Fail("SELF_SERVER_ERROR", 500);
+    return Ok("{\"accepted\":" + std::to_string(rows.size()) + "}");
+}
