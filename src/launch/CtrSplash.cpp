@@ -1,5 +1,7 @@
 #include "launch/CtrSplash.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "backend/AnalyticsCtr.h"
@@ -221,14 +223,18 @@ void CtrSplash::ScriptLoadCompleted(ServerAPI::Type apiName) {
                 ++scriptsRequired;
                 ServerAPI::NarrationDataGet();
             }
-            ServerAPI::StageGroupDataGet(pd ? pd->lastUnlockedStageID.group : 0);
+            // A new profile has unlocked no stage yet (-1): it starts on the first.
+            ServerAPI::StageGroupDataGet(pd ? std::max(0, pd->lastUnlockedStageID.group) : 0);
             break;
         }
         case ServerAPI::Type::StageGroupDataGet: {
             if (!pd || !dataManager) break;
             dataManager->viewingStageID = pd->lastUnlockedStageID;
+            StageID first = pd->lastUnlockedStageID;
+            first.group = std::max(0, first.group);
+            first.index = std::max(0, first.index);
             Ref<CtrSplash> self(this);
-            ServerAPI::StageDataGet(pd->lastUnlockedStageID, [self](NetworkRequest&) {
+            ServerAPI::StageDataGet(first, [self](NetworkRequest&) {
                 if (CtrSplash* s = self.Get()) s->ScriptLoadCompleted(ServerAPI::Type::StageDataGet);
             });
             break;
