@@ -65,7 +65,7 @@ void LudoGameManager::OnDestroy() {
     MatchOptions::WithdrawRunning(&gameMode);
 }
 
-void LudoGameManager::CreationSetup() {
+void LudoGameManager::CheckSeatChoices() {
     instance = this;
     MatchOptions::RegisterRunning(&gameMode);
     playerCount = std::clamp(playerCount, 2, 4);
@@ -74,15 +74,9 @@ void LudoGameManager::CreationSetup() {
         mainPlayerColor = LudoColor::Red;
     }
     playerSequence[0] = mainPlayerColor;
-    if (LudoPlayer* main = GetPlayer(mainPlayerColor)) main->pControl = PlayerControl::Touch;
-    // A new player's first Ludo match is the tutorial.
-    if (gameMode == GameMode::Ludo && !simulateMainSeat && LudoTutorial::IsDue()) {
-        tutorial = std::make_unique<LudoTutorial>(*this);
-        tutorial->Start();
-    } else if (homeIndicator) {
-        eng::Destroy(homeIndicator);
-        homeIndicator = nullptr;
-    }
+}
+
+void LudoGameManager::SeatPlayersInTurnOrder() {
     for (int i = 1; i < 4; ++i) playerSequence[i] = NextInCycle(playerSequence[i - 1]);
     CtrHome::isBotGame = false;
     if (playerCount == 2) {
@@ -94,6 +88,20 @@ void LudoGameManager::CreationSetup() {
     // A match is never played by one seat alone.
     if (activatedSeats < 2) SeatBotsInEmptySeats();
     isPlayerInitialized = true;
+}
+
+void LudoGameManager::CreationSetup() {
+    CheckSeatChoices();
+    if (LudoPlayer* main = GetPlayer(mainPlayerColor)) main->pControl = PlayerControl::Touch;
+    // A new player's first Ludo match is the tutorial.
+    if (gameMode == GameMode::Ludo && !simulateMainSeat && LudoTutorial::IsDue()) {
+        tutorial = std::make_unique<LudoTutorial>(*this);
+        tutorial->Start();
+    } else if (homeIndicator) {
+        eng::Destroy(homeIndicator);
+        homeIndicator = nullptr;
+    }
+    SeatPlayersInTurnOrder();
     if (homeIndicator) homeIndicator->SetActive(false);
     if (isBoardReady && !didGameInit) InitializeGame();
 }

@@ -117,6 +117,12 @@ public:
 
 protected:
     virtual void CreationSetup();
+    // The first steps of every creation set-up: registers the match, brings the seat count into
+    // 2..4 and the main colour onto a seat colour, and puts the main colour first in turn order.
+    void CheckSeatChoices();
+    // The rest of the turn order (Red -> Blue -> Yellow -> Green), the seats of the player count
+    // activated (two seats sit opposite), bots in any empty seat a match needs.
+    void SeatPlayersInTurnOrder();
     // Bots from the bot list take the empty seats of the player count (a match without its setup).
     void SeatBotsInEmptySeats();
     int DrawDice(int lo, int hi);

@@ -23,37 +23,12 @@ using ChallengeType = ::Challenge::Type;
 
 LudoSoundManager* Sound() { return LudoSoundManager::Instance(); }
 
-LudoColor NextInCycle(LudoColor c) {
-    switch (c) {
-        case LudoColor::Red: return LudoColor::Blue;
-        case LudoColor::Blue: return LudoColor::Yellow;
-        case LudoColor::Yellow: return LudoColor::Green;
-        default: return LudoColor::Red;
-    }
-}
-
 }  // namespace
 
 void SnLGameManager::CreationSetup() {
     gameMode = GameMode::SnL;
-    instance = this;
-    MatchOptions::RegisterRunning(&gameMode);
-    playerCount = std::clamp(playerCount, 2, 4);
-    if (!IsSeatColor(mainPlayerColor)) {
-        LOG_WARN("Match: main colour " << ToString(mainPlayerColor) << " is not a seat colour; playing Red");
-        mainPlayerColor = LudoColor::Red;
-    }
-    playerSequence[0] = mainPlayerColor;
-    for (int i = 1; i < 4; ++i) playerSequence[i] = NextInCycle(playerSequence[i - 1]);
-    CtrHome::isBotGame = false;
-    if (playerCount == 2) {
-        ActivatePlayer(0);
-        ActivatePlayer(2);
-    } else {
-        for (int i = 0; i < playerCount; ++i) ActivatePlayer(i);
-    }
-    if (ActivatedSeatCount() < 2) SeatBotsInEmptySeats();
-    isPlayerInitialized = true;
+    CheckSeatChoices();
+    SeatPlayersInTurnOrder();
     if (isBoardReady && !didGameInit) InitializeGame();
 }
 
