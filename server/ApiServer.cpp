@@ -76,13 +76,24 @@ ApiServer::ApiServer(ServerOptions opts) : options(std::move(opts)) {}
 ApiServer::~ApiServer() { Stop(); }
 
 bool ApiServer::Start(std::string& error) {
+    if (options.Tls()) {
+        // The files are read here, once; a certificate that does not load stops the start.
+        auto tls = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        if (!tls->is_valid()) {
+            error = "cannot load the certificate " + options.certFile + " with the key " + options.keyFile;
+            return false;
+        }
+        http = std::move(tls);
+    } else {
+        http = std::make_unique<httplib::Server>();
+    }
     store = Store::Open(options, error);
     if (!store) return false;
-    http.set_payload_max_length(options.maxBodyBytes);
-    http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
-    http.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    http->set_payload_max_length(options.maxBodyBytes);
+    http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    http->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     // What httplib answers by itself (oversized bodies, unknown methods) still carries an envelope.
-    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    http->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         const std::string code = res.status == 413 ? "REQUEST_TOO_LARGE"
                                  : res.status == 404 ? "UNKNOWN_ENDPOINT"
@@ -90,7 +101,7 @@ bool ApiServer::Start(std::string& error) {
         LOG_WARN("ludo-server: " << req.method << " refused with " << res.status << " " << code);
         res.set_content(Envelope(Fail(code, res.status)), "application/json");
     });
-    port = options.port == 0 ? http.bind_to_any_port(options.host) : (http.bind_to_port(options.host, options.port) ? options.port : -1);
+    port = options.port == 0 ? http->bind_to_any_port(options.host) : (http->bind_to_port(options.host, options.port) ? options.port : -1);
     if (port <= 0) {
         error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return false;
@@ -98,15 +109,17 @@ bool ApiServer::Start(std::string& error) {
     return true;
 }
 
-void ApiServer::Run() { http.listen_after_bind(); }
+void ApiServer::Run() {
+    if (http) http->listen_after_bind();
+}
 
 void ApiServer::RunInBackground() {
     thread = std::thread([this] { Run(); });
-    while (!http.is_running() && thread.joinable()) std::this_thread::yield();
+    while (!http->is_running() && thread.joinable()) std::this_thread::yield();
 }
 
 void ApiServer::Stop() {
-    http.stop();
+    if (http) http->stop();
     if (thread.joinable()) thread.join();
 }
 

@@ -39,6 +39,8 @@ public:
     void RunInBackground();
     void Stop();
     int Port() const { return port; }
+    // "http" or "https".
+    const char* Scheme() const { return options.Tls() ? "https" : "http"; }
     Store& GetStore() { return *store; }
     const ServerOptions& Options() const { return options; }
 
@@ -74,7 +76,7 @@ private:
 
     ServerOptions options;
     std::unique_ptr<Store> store;
-    httplib::Server http;
+    std::unique_ptr<httplib::Server> http;  // an httplib::SSLServer when the options name a certificate
     std::thread thread;
     std::mutex work;  // one call at a time: the store, the data readers and the log are not shared
     int port = 0;

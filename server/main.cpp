@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    LOG_INFO("ludo-server: serving http://" << options.host << ":" << server.Port() << options.basePath
+    LOG_INFO("ludo-server: serving " << server.Scheme() << "://" << options.host << ":" << server.Port() << options.basePath
              << " (data " << options.dataDir << ", content " << options.contentDir << ")");
     server.Run();
     running = nullptr;

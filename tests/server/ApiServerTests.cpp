@@ -543,8 +543,16 @@ TEST(ServerOptionsParse, OptionsOverTheDefaults) {
     EXPECT_EQ(o.basePath, "/game");
     EXPECT_FALSE(o.contentDir.empty());
     for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "70000"}, {"--port", "8x"}, {"--data"},
-                                          {"--colour", "red"}, {"--base-path", "api"}}) {
+                                          {"--colour", "red"}, {"--base-path", "api"}, {"--cert", "c.pem"},
+                                          {"--key", "k.pem"}, {"--host", "0.0.0.0"}}) {
         ServerOptions b;
         EXPECT_FALSE(ServerOptions::Parse(bad, b, error)) << bad[0];
+    }
+    // Another address than loopback: with a certificate, or plainly when a TLS proxy stands in front.
+    for (std::vector<std::string> good : {std::vector<std::string>{"--host", "0.0.0.0", "--plain-http"},
+                                           {"--host", "0.0.0.0", "--cert", "c.pem", "--key", "k.pem"},
+                                           {"--host", "localhost"}}) {
+        ServerOptions g;
+        EXPECT_TRUE(ServerOptions::Parse(good, g, error)) << error;
     }
 }

@@ -46,6 +46,7 @@ struct CurlLib {
     CURLcode (*mime_name)(curl_mimepart*, const char*);
     CURLcode (*mime_data)(curl_mimepart*, const char*, size_t);
     void (*mime_free)(curl_mime*);
+    curl_version_info_data* (*version_info)(CURLversion);
 };
 
 const CurlLib& Curl() {
@@ -78,6 +79,7 @@ const CurlLib& Curl() {
         get(l.mime_name, "curl_mime_name");
         get(l.mime_data, "curl_mime_data");
         get(l.mime_free, "curl_mime_free");
+        get(l.version_info, "curl_version_info");
         if (!all) {
             LOG_ERROR("Http: this libcurl lacks a function the transport needs; transfers fail");
             return l;
@@ -163,7 +165,44 @@ private:
         size_t received = 0;
         bool tooLarge = false;
         int redirects = 0;
+        char errorText[CURL_ERROR_SIZE] = {};  // libcurl's detail of a failure (the certificate check's reason)
     };
+
+    // The system's authorities followed by the extra file's, read once per file (and again when the
+    // file changes); nullptr when the extra file cannot be read.
+    const std::string* CaBundle(const std::string& extraFile) {
+        std::error_code ec;
+        const auto stamp = std::filesystem::last_write_time(extraFile, ec);
+        if (ec) return nullptr;
+        CaCache& cached = caBundles[extraFile];
+        if (!cached.pem.empty() && cached.stamp == stamp) return &cached.pem;
+        std::string extra;
+        if (!ReadWhole(extraFile, extra) || extra.empty()) return nullptr;
+        std::string pem;
+        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
+        if (info && info->cainfo && !ReadWhole(info->cainfo, pem))
+            LOG_WARN("Http: the system's certificate authorities (" << info->cainfo << ") could not be read");
+        if (!pem.empty() && pem.back() != '\n') pem += '\n';
+        pem += extra;
+        cached.pem = std::move(pem);
+        cached.stamp = stamp;
+        return &cached.pem;
+    }
+    static bool ReadWhole(const std::string& path, std::string& out) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        char buf[16384];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        const bool ok = !std::ferror(f);
+        std::fclose(f);
+        return ok;
+    }
+    struct CaCache {
+        std::string pem;
+        std::filesystem::file_time_type stamp{};
+    };
+    std::map<std::string, CaCache> caBundles;
 
     static size_t OnData(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -200,9 +239,19 @@ private:
         Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::OnData);
         Curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
         Curl().easy_setopt(e, CURLOPT_PRIVATE, &t);
+        t.errorText[0] = '\0';
+        Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
         Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!t.request.caFile.empty()) Curl().easy_setopt(e, CURLOPT_CAINFO, t.request.caFile.c_str());
+        if (!t.request.caFile.empty()) {
+            const std::string* bundle = CaBundle(t.request.caFile);
+            if (!bundle) {
+                Release(t);
+                return Fail(t, "cannot read the certificate authority file " + t.request.caFile);
+            }
+            curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_COPY};
+            Curl().easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        }
         if (t.request.maxBytes > 0)
             Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request.maxBytes));
         if (t.request.method == HttpRequest::Method::Post) {
@@ -255,7 +304,9 @@ private:
         } else if (code == CURLE_FILESIZE_EXCEEDED) {
             Fail(t, "answer larger than " + std::to_string(t.request.maxBytes) + " bytes from " + t.currentUrl);
         } else if (code != CURLE_OK) {
-            Fail(t, std::string(Curl().easy_strerror(code)) + " (" + t.currentUrl + ")");
+            std::string why = Curl().easy_strerror(code);
+            if (t.errorText[0] && why != t.errorText) why += ": " + std::string(t.errorText);
+            Fail(t, why + " (" + t.currentUrl + ")");
         } else if (status >= 300 && status < 400 && !location.empty()) {
             std::string from = HostOf(t.currentUrl), to = HostOf(location);
             if (to != from) {
