@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include "FlowFixture.h"
+#include "tests/ServerProcess.h"
 #include "backend/AnalyticsCtr.h"
 #include "backend/GameAppState.h"
 #include "backend/GamePlatformState.h"
@@ -93,7 +96,8 @@ protected:
     std::unique_ptr<eng::TestDriver> driver;
 
     // A game started as a player starts it, on a fresh folder, against backendUrl ("" for none).
-    void Start(const std::string& backendUrl, bool tutorialDone = true, int width = 540, int height = 960) {
+    void Start(const std::string& backendUrl, bool tutorialDone = true, int width = 540, int height = 960,
+               bool offline = true) {
         driver.reset();
         content::RegisterAll();
         eng::TestDriverOptions o;
@@ -102,7 +106,7 @@ protected:
         driver = std::make_unique<eng::TestDriver>(o);
         Settings s = Settings::Current();
         s.backendUrl = backendUrl;
-        s.offlinePlay = true;
+        s.offlinePlay = offline;
         Settings::Set(s);
         if (tutorialDone) flow::UseFixtureProfile();
         driver->LoadScene(KSConfig::scene_splash);
@@ -364,3 +368,44 @@ TEST_F(Launch, GameManagerAppliesTheDeviceSettingsAndSignInFailsWithAToast) {
 }
 
 }  // namespace
+
+#ifdef LUDO_SERVER_BINARY
+// The whole online chain against the reference backend, as a player meets it: the status, the
+// login of a new player, the upload of its local profile, the configuration, the narration, the
+// first stage group and stage, and then the tutorial match.
+TEST_F(Launch, OnlineAgainstLudoServerANewPlayerUploadsAndReachesTheTutorial) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ludo-launch-online-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    testserver::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--port", "0", "--data", (dir / "data").string()}, dir / "server.log"));
+    Start("http://127.0.0.1:" + std::to_string(server.Port()) + "/api", false, 540, 960, false);
+    // The answers come in real time from another process: a little game time, then a pause.
+    for (int i = 0; i < 4000 && SceneManager::ActiveSceneName() == KSConfig::scene_splash; ++i) {
+        RunToEnd(0.05);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(SceneManager::ActiveSceneName(), KSConfig::scene_playLudo);
+    server.Signal(SIGTERM);
+
+    std::ifstream in(dir / "server.log");
+    std::string line, calls;
+    while (std::getline(in, line))
+        if (line.find(".php") != std::string::npos) calls += line.substr(line.find("ludo-server: ")) + "\n";
+    const char* const chain[] = {"GET GameAppStatus.php ok",    "GET AuthenticateReq.php ok",   "GET GlobalDataGet.php ok",
+                                 "GET NarrationDataGet.php ok", "GET StageGroupDataGet.php ok", "GET StageDataGet.php ok"};
+    size_t at = 0;
+    for (const char* call : chain) {
+        const size_t found = calls.find(call, at);
+        EXPECT_NE(found, std::string::npos) << call << " missing or out of order in:\n" << calls;
+        if (found != std::string::npos) at = found;
+    }
+    // The upload of the local profile goes out beside the configuration requests, after the login.
+    EXPECT_GT(calls.find("POST PlayerDataSet.php ok"), calls.find("GET AuthenticateReq.php ok")) << calls;
+    EXPECT_NE(calls.find("POST PlayerDataSet.php ok"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("refused"), std::string::npos) << calls;
+    EXPECT_FALSE(driver->LogContains("INVALID_SESSION"));
+    std::filesystem::remove_all(dir);
+}
+#endif
