@@ -14,6 +14,7 @@
 #include "engine/platform/Crypto.h"
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
+#include "server/EndpointRules.h"
 
 namespace {
 
@@ -371,14 +372,25 @@ ApiServer::Answer ApiServer::RecordOnly(const Params& params, const std::string&
     PlayerRecord player;
     Answer failure;
     if (!Authorize(params, player, failure)) return failure;
+    Params ownParams;
     eng::Json::Value own = eng::Json::Value::object();
     for (const auto& [name, value] : params) {
         bool basic = false;
         for (const char* b : kBasicParams) basic = basic || name == b;
-        if (!basic && !own.contains(name)) own[name] = value;
+        if (basic || own.contains(name)) continue;
+        own[name] = value;
+        ownParams.emplace_back(name, value);
     }
+    // The stored profile as the game's reader understands it (its defaults before any upload).
+    PlayerData profile;
+    if (!player.profile.empty() && !eng::Json::PopulateFromText(player.profile, profile)) {
+        LOG_ERROR("ludo-server: the stored profile of player " << player.id << " does not read");
+        return Fail("SELF_SERVER_ERROR", 500);
+    }
+    const EndpointRules::Result rule = EndpointRules::Answer(endpoint, ownParams, profile);
+    if (!rule.ok) return Fail(rule.value);
     if (!store->AddCall(player.id, endpoint, eng::Json::DumpValue(own))) return Fail("SELF_SERVER_ERROR", 500);
-    return Ok("{}");
+    return Ok(rule.value);
 }
 
 ApiServer::Answer ApiServer::Collect(const Params& params) {

@@ -30,6 +30,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
+#include "profile/ProfileDate.h"
 #include "server/ApiServer.h"
 
 namespace {
@@ -335,6 +336,72 @@ TEST_P(ApiServerTest, RecordingEndpointsStoreTheCallAndKeepTheProfile) {
     ServerAPI::EventLogger("LUDO_START", "bot", "", 3, 0);
     RunUntil([&] { return server->GetStore().Count("events") == 1; });
     EXPECT_EQ(server->GetStore().Count("events"), 1);
+}
+
+// The recording endpoints answer what the game's rules say, from the stored profile.
+TEST_P(ApiServerTest, RecordingEndpointsAnswerFromTheStoredProfile) {
+    Login("DEV-R");
+    PlayerData p;
+    p.PlayerNameSet("Rue");
+    p.loginBonusClaimID = 4;
+    p.dtLoginBonusClaimedStr = ProfileDate::ToText(ProfileDate::TodayMidnightPlusDays(-1));  // today's is waiting
+    p.matchesToBonusGame = 1;
+    p.rouletteRewardIndexID = 5;
+    p.CurrencyAdd(Collectable::Type::LOOTBOX_MEDIUM, 2);
+    p.challengeProgressDaily.resize(2);
+    p.challengeProgressDaily[0].isComplete = true;
+    p.challengeProgressDaily[1].isComplete = true;
+    p.challengeProgressDaily[1].isClaimed = true;
+    const std::string uploaded = eng::Json::Dump(p);
+    ASSERT_TRUE(Upload(ServerAPI::PlayerDataSetParams(uploaded)).success);
+    const std::string stored = server->GetStore().FindPlayer("DEV-R", 1)->profile;
+
+    struct Case {
+        const char* file;
+        Type type;
+        std::string params;
+        const char* field;  // a member of the answer, or the refusal's code when expect is empty
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"DailyRewardClaim.php", Type::DailyRewardClaim, "d=True", "claimId", "4"},
+        {"DailyRewardClaim.php", Type::DailyRewardClaim, "d=yes", "INVALID_DATA", ""},
+        {"LootboxOpen.php", Type::LootboxOpen, "id=2", "count", "2"},
+        {"LootboxOpen.php", Type::LootboxOpen, "id=1", "count", "0"},
+        {"LootboxOpen.php", Type::LootboxOpen, "id=4", "INVALID_DATA", ""},
+        {"MiniGameDataGet.php", Type::MiniGameDataGet, "", "matchesToBonusGame", "1"},
+        {"MiniGameRewardClaim.php", Type::MiniGameRewardClaim, "", "rouletteRewardIndexID", "5"},
+        {"PurchaseBuilding.php", Type::PurchaseBuilding, "bid=3&lid=1", "bid", "3"},
+        {"PurchaseBuilding.php", Type::PurchaseBuilding, "bid=3", "INVALID_DATA", ""},
+        {"GameStart.php", Type::GameStart, "l=-1", "INVALID_DATA", ""},
+        {"GameEnd.php", Type::GameEnd, R"(stats={"score":12,"turn":30}&s=2&w=True)", "won", "true"},
+        {"GameEnd.php", Type::GameEnd, R"(stats={"score":"high"}&s=2&w=True)", "INVALID_DATA", ""},
+        {"GameEnd.php", Type::GameEnd, R"(stats={}&s=9&w=True)", "INVALID_DATA", ""},
+        {"ChallengeRewardClaim.php", Type::ChallengeRewardClaim, "cid=0&clist=d", "claimable", "true"},
+        {"ChallengeRewardClaim.php", Type::ChallengeRewardClaim, "cid=1&clist=d", "claimable", "false"},
+        {"ChallengeRewardClaim.php", Type::ChallengeRewardClaim, "cid=2&clist=d", "INVALID_DATA", ""},
+    };
+    int accepted = 0;
+    for (const Case& c : cases) {
+        const ResponsePacket r = Send(c.file, c.type, c.params);
+        const std::string what = std::string(c.file) + "?" + c.params;
+        if (c.expect.empty()) {
+            EXPECT_FALSE(r.success) << what;
+            EXPECT_EQ(r.value, c.field) << what;
+            continue;
+        }
+        ++accepted;
+        eng::Json::Value j;
+        ASSERT_TRUE(r.success && eng::Json::Parse(r.value, j)) << what << ": " << r.value;
+        EXPECT_EQ(j.value(c.field, eng::Json::Value()).dump(), c.expect) << what << ": " << r.value;
+    }
+    const ResponsePacket update = Send("ChallengeUpdate.php", Type::ChallengeUpdate);
+    eng::Json::Value j;
+    ASSERT_TRUE(update.success && eng::Json::Parse(update.value, j)) << update.value;
+    EXPECT_EQ(j["challenges"].size(), 2u);
+    // Refused calls are not recorded, and no answer changed what the upload stored.
+    EXPECT_EQ(server->GetStore().Count("calls"), accepted + 1);
+    EXPECT_EQ(server->GetStore().FindPlayer("DEV-R", 1)->profile, stored);
 }
 
 TEST_P(ApiServerTest, OversizedAndMalformedRequestsAreRefused) {
