@@ -212,8 +212,10 @@ TEST_P(ServerProcessTest, AClientKilledMidUploadLeavesThePreviousProfile) {
     EXPECT_EQ(StoredGold(c, "HALFWAY", session), 600);
 }
 
-TEST_P(ServerProcessTest, TwoProcessesServeOneDatabase) {
-    if (GetParam() != "PostgreSQL") GTEST_SKIP() << "an SQLite store belongs to one process";
+// An SQLite store belongs to one process: scale-out is PostgreSQL's.
+class SharedStoreTest : public ServerProcessTest {};
+
+TEST_P(SharedStoreTest, TwoProcessesServeOneDatabase) {
     ServerProcess one, two;
     ASSERT_TRUE(Start(one, 0, "one.log"));
     ASSERT_TRUE(Start(two, 0, "two.log"));
@@ -236,6 +238,8 @@ TEST_P(ServerProcessTest, TwoProcessesServeOneDatabase) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+INSTANTIATE_TEST_SUITE_P(Stores, SharedStoreTest, ::testing::Values("PostgreSQL"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 INSTANTIATE_TEST_SUITE_P(Stores, ServerProcessTest, ::testing::Values("SQLite", "PostgreSQL"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
