@@ -23,6 +23,8 @@ const char* const kBasicParams[] = {"auth", "type", "sess", "gCode", "plf"};
 constexpr size_t kMaxAuthBytes = 256;
 constexpr size_t kMaxEventName = 128;
 constexpr size_t kMaxBatchEvents = 1000;
+// The connections served at once (idle keep-alive ones included); the others wait for one to end.
+constexpr size_t kWorkers = 128;
 
 const std::string* Find(const ApiServer::Params& params, const std::string& name) {
     for (const auto& p : params)
@@ -91,6 +93,17 @@ bool ApiServer::Start(std::string& error) {
     store = Store::Open(options, error);
     if (!store) return false;
     http->set_payload_max_length(options.maxBodyBytes);
+    // An answer goes out as two writes (head, body): with Nagle's algorithm the body waits for the
+    // client's delayed ACK of the head, some 40 ms on every keep-alive call.
+    http->set_tcp_nodelay(true);
+    // httplib closes a keep-alive connection after 5 calls by default; a busy client then connects
+    // again every 5th call and, with several doing so, overflows the listen queue (a lost SYN costs
+    // the client a full second before it retries).
+    http->set_keep_alive_max_count(100);
+    // Each open keep-alive connection holds a worker while it idles (up to 5 s after its last
+    // call), and httplib's default pool has max(8, cores - 1) of them: with that many players
+    // between two calls, the next player's call waited for one of them to time out.
+    http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     http->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     // What httplib answers by itself (oversized bodies, unknown methods) still carries an envelope.

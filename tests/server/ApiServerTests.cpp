@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "backend/Encodings.h"
@@ -559,6 +562,48 @@ TEST_P(ApiServerTest, CutAndMalformedUploadsLeaveTheProfile) {
     // The same body whole is taken: the raw sender itself is sound.
     sendRaw(whole, whole.size());
     EXPECT_EQ(Download().gold, 62);
+}
+
+// Players keep their connection open between calls (keep-alive), and the server gives each open
+// one a worker while it idles. With more players between two calls than the machine has cores,
+// the next player's call is still answered at once: no held connection had to time out for it,
+// so each of them still carries a second call.
+TEST_P(ApiServerTest, IdleKeepAliveConnectionsDoNotHoldBackTheNextCall) {
+    constexpr int kHeld = 100;
+    const std::string request = "GET /api/0.0.1/GameAppStatus.php?auth=DEV-L&type=1&sess=&gCode=0 HTTP/1.1\r\n"
+                                "Host: 127.0.0.1\r\n\r\n";
+    // One call on the connection; false when the server closed it instead of answering.
+    auto call = [&](int fd) {
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return false;
+        std::string got;
+        char buf[4096];
+        for (;;) {
+            const size_t head = got.find("\r\n\r\n");
+            const size_t length = got.find("Content-Length: ");
+            if (head != std::string::npos && length < head &&
+                got.size() >= head + 4 + std::stoul(got.substr(length + 16)))
+                return got.rfind("HTTP/1.1 200", 0) == 0;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            got.append(buf, static_cast<size_t>(n));
+        }
+    };
+    std::vector<int> held;
+    for (int i = 0; i < kHeld; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        held.push_back(fd);
+        const timeval bound{30, 0};  // a stuck server fails the case instead of hanging it
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->Port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_TRUE(call(fd)) << "connection " << i;
+    }
+    for (int i = 0; i < kHeld; ++i) EXPECT_TRUE(call(held[static_cast<size_t>(i)])) << "second call on connection " << i;
+    for (int fd : held) ::close(fd);
 }
 
 // Two server processes on one store: what one stored and the session one issued hold on the other.
