@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -46,6 +47,41 @@ std::optional<int64_t> Integer(const std::string& text) {
     return v;
 }
 
+// Text a store keeps as text: well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF) without NUL. PostgreSQL refuses anything else, or cuts the value at a NUL (the player
+// "A\0B" would be found as "A"); SQLite would keep it, so both refuse it here alike.
+bool StorableText(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t n = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) n = 1;
+        else if (c == 0xE0) n = 2, lo = 0xA0;
+        else if (c == 0xED) n = 2, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) n = 2;
+        else if (c == 0xF0) n = 3, lo = 0x90;
+        else if (c == 0xF4) n = 3, hi = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3) n = 3;
+        else return false;
+        if (static_cast<size_t>(end - p) <= n) return false;
+        if (p[1] < lo || p[1] > hi) return false;
+        for (size_t i = 2; i <= n; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        p += n + 1;
+    }
+    return true;
+}
+
+// The player's key: present, within its bound, storable.
+bool ValidAuth(const std::string& auth) { return !auth.empty() && auth.size() <= kMaxAuthBytes && StorableText(auth); }
+
 std::string NewSessionId() {
     unsigned char bytes[16];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
@@ -72,7 +108,51 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// A request and its response in memory: what the server reads is the raw request, what it writes
+// is kept.
+class MemoryStream final : public httplib::Stream {
+public:
+    explicit MemoryStream(const std::string& in) : input(in) {}
+    bool is_readable() const override { return pos < input.size(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        const size_t n = std::min(size, input.size() - pos);
+        input.copy(ptr, n, pos);
+        pos += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        output.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 0;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+    std::string output;
+
+private:
+    const std::string& input;
+    size_t pos = 0;
+};
+
 }  // namespace
+
+class ApiServer::MemoryHttp : public httplib::Server {
+public:
+    std::string Exchange(const std::string& raw) {
+        MemoryStream stream(raw);
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+        return std::move(stream.output);
+    }
+};
 
 ApiServer::ApiServer(ServerOptions opts) : options(std::move(opts)) {}
 
@@ -92,7 +172,6 @@ bool ApiServer::Start(std::string& error) {
     }
     store = Store::Open(options, error);
     if (!store) return false;
-    http->set_payload_max_length(options.maxBodyBytes);
     // An answer goes out as two writes (head, body): with Nagle's algorithm the body waits for the
     // client's delayed ACK of the head, some 40 ms on every keep-alive call.
     http->set_tcp_nodelay(true);
@@ -104,10 +183,21 @@ bool ApiServer::Start(std::string& error) {
     // call), and httplib's default pool has max(8, cores - 1) of them: with that many players
     // between two calls, the next player's call waited for one of them to time out.
     http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
-    http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
-    http->Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    Install(*http);
+    port = options.port == 0 ? http->bind_to_any_port(options.host) : (http->bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port <= 0) {
+        error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        return false;
+    }
+    return true;
+}
+
+void ApiServer::Install(httplib::Server& server) {
+    server.set_payload_max_length(options.maxBodyBytes);
+    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     // What httplib answers by itself (oversized bodies, unknown methods) still carries an envelope.
-    http->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         const std::string code = res.status == 413 ? "REQUEST_TOO_LARGE"
                                  : res.status == 404 ? "UNKNOWN_ENDPOINT"
@@ -115,12 +205,19 @@ bool ApiServer::Start(std::string& error) {
         LOG_WARN("ludo-server: " << req.method << " refused with " << res.status << " " << code);
         res.set_content(Envelope(Fail(code, res.status)), "application/json");
     });
-    port = options.port == 0 ? http->bind_to_any_port(options.host) : (http->bind_to_port(options.host, options.port) ? options.port : -1);
-    if (port <= 0) {
-        error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
-        return false;
+}
+
+std::string ApiServer::Exchange(const std::string& rawRequest) {
+    if (!store) {
+        std::string error;
+        store = Store::Open(options, error);
+        if (!store) return "";
     }
-    return true;
+    if (!memoryHttp) {
+        memoryHttp = std::make_unique<MemoryHttp>();
+        Install(*memoryHttp);
+    }
+    return memoryHttp->Exchange(rawRequest);
 }
 
 void ApiServer::Run() {
@@ -218,7 +315,7 @@ ApiServer::Answer ApiServer::Call(const std::string& file, const Params& params)
 
 bool ApiServer::Authorize(const Params& params, PlayerRecord& player, Answer& failure) {
     const std::string auth = Get(params, "auth");
-    if (auth.empty() || auth.size() > kMaxAuthBytes) {
+    if (!ValidAuth(auth)) {
         failure = Fail("INVALID_AUTH");
         return false;
     }
@@ -256,7 +353,7 @@ ApiServer::Answer ApiServer::Status() {
 
 ApiServer::Answer ApiServer::Authenticate(const Params& params) {
     const std::string auth = Get(params, "auth");
-    if (auth.empty() || auth.size() > kMaxAuthBytes) return Fail("INVALID_AUTH");
+    if (!ValidAuth(auth)) return Fail("INVALID_AUTH");
     const auto type = Integer(Get(params, "type"));
     if (!type || *type <= static_cast<int64_t>(PlayerData::IDType::None) ||
         *type >= static_cast<int64_t>(PlayerData::IDType::MAX))
@@ -302,7 +399,11 @@ ApiServer::Answer ApiServer::ProfileSet(const Params& params) {
     eng::Json::Value j;
     if (!eng::Json::Parse(json, j) || !j.is_object()) return Fail("DATA_PARSE_FAILED");
     PlayerData profile;
-    if (!eng::Json::Populate(j, profile, "the uploaded profile")) return Fail("DATA_PARSE_FAILED");
+    // Quiet: each bad member of an upload would be a log line of the caller's making; the call's own
+    // line says it was refused.
+    eng::Json::Reader reader("the uploaded profile");
+    reader.quiet = true;
+    if (!eng::Json::Populate(j, profile, reader)) return Fail("DATA_PARSE_FAILED");
     if (!profile.idString.empty() &&
         (profile.idString != player.auth || static_cast<int32_t>(profile.idType) != player.type))
         return Fail("AUTHENTICATION_MISMATCH");
@@ -358,13 +459,16 @@ ApiServer::Answer ApiServer::EventLog(const Params& params) {
     const std::string auth = Get(params, "auth");
     const auto type = Integer(Get(params, "type"));
     const std::string eventName = Get(params, "e");
-    if (auth.empty() || auth.size() > kMaxAuthBytes) return Fail("INVALID_AUTH");
+    if (!ValidAuth(auth)) return Fail("INVALID_AUTH");
     if (!type) return Fail("INVALID_PLAYER");
     if (eventName.empty() || eventName.size() > kMaxEventName) return Fail("INVALID_DATA");
+    const std::string param1 = Get(params, "p1");
+    const std::string param2 = Get(params, "p2");
+    if (!StorableText(eventName) || !StorableText(param1) || !StorableText(param2)) return Fail("INVALID_DATA");
     const auto days = Integer(Get(params, "i"));
     const auto step = Integer(Get(params, "s"));
     if (!days || !step) return Fail("INVALID_DATA");
-    if (!store->AddEvent(auth, static_cast<int32_t>(*type), eventName, Get(params, "p1"), Get(params, "p2"), *days, *step))
+    if (!store->AddEvent(auth, static_cast<int32_t>(*type), eventName, param1, param2, *days, *step))
         return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }
@@ -376,7 +480,7 @@ ApiServer::Answer ApiServer::Feedback(const Params& params) {
     const auto rating = Integer(Get(params, "r"));
     if (!rating || *rating < 0 || *rating > 5) return Fail("INVALID_DATA");
     std::string message;
-    if (!eng::Crypto::Base64Decode(Get(params, "m"), message)) return Fail("DATA_PARSE_FAILED");
+    if (!eng::Crypto::Base64Decode(Get(params, "m"), message) || !StorableText(message)) return Fail("DATA_PARSE_FAILED");
     if (!store->AddFeedback(player.id, *rating, message)) return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }

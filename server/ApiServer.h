@@ -54,8 +54,15 @@ public:
     // Where a call goes: the file of <base>[/folders]/<version>/<file>.php, "collect" for the
     // batches, "" for anything else.
     std::string Route(const std::string& path) const;
+    // One raw HTTP request run through the same decoding and handlers a connection gets, from
+    // memory instead of a socket (the store is opened at the first call); the raw response, "" when
+    // the store cannot be opened.
+    std::string Exchange(const std::string& rawRequest);
 
 private:
+    class MemoryHttp;  // an httplib::Server fed one request from memory
+    // The handlers and bounds every request goes through, on the listening server and on Exchange's.
+    void Install(httplib::Server& server);
     void Handle(const httplib::Request& req, httplib::Response& res);
     static Answer Fail(const std::string& code, int status = 200) { return Answer{status, false, code}; }
     static Answer Ok(std::string value) { return Answer{200, true, std::move(value)}; }
@@ -77,6 +84,7 @@ private:
     ServerOptions options;
     std::unique_ptr<Store> store;
     std::unique_ptr<httplib::Server> http;  // an httplib::SSLServer when the options name a certificate
+    std::unique_ptr<MemoryHttp> memoryHttp;
     std::thread thread;
     std::mutex work;  // one call at a time: the store, the data readers and the log are not shared
     int port = 0;

@@ -37,7 +37,7 @@ std::string Reader::Path() const {
 void Reader::Emit(const std::string& line) {
     ++warnings;
     if (firstWarning.empty()) firstWarning = line;
-    LOG_WARN("Json: " << (source.empty() ? std::string("value") : source) << ": " << line);
+    if (!quiet) LOG_WARN("Json: " << (source.empty() ? std::string("value") : source) << ": " << line);
 }
 
 void Reader::Mismatch(const char* expected, const Value& got) {

@@ -79,6 +79,9 @@ public:
     };
     int Warnings() const { return warnings; }
     const std::string& FirstWarning() const { return firstWarning; }
+    // A quiet reader counts its warnings and keeps the first without logging any: for text from
+    // outside (a server's upload), whose every bad member would otherwise be a log line.
+    bool quiet = false;
     std::string Path() const;
 
     // Path bookkeeping for nested reads.
@@ -452,6 +455,12 @@ Value Write(const T& obj) {
 template <class T>
 bool Populate(const Value& j, T& obj, const std::string& source = "") {
     Reader r(source.empty() ? std::string(TypeName<T>(0)) : source);
+    return detail::ReadValue(j, obj, r) && r.Warnings() == 0;
+}
+
+// The same through the caller's reader (a quiet one, say).
+template <class T>
+bool Populate(const Value& j, T& obj, Reader& r) {
     return detail::ReadValue(j, obj, r) && r.Warnings() == 0;
 }
 
