@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "backend/Encodings.h"
 #include "backend/ResponsePacket.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Crypto.h"
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
 #include "server/ApiServer.h"
@@ -203,7 +205,7 @@ protected:
         EXPECT_TRUE(r.Refused()) << what << ": " << r.Shown();
         EXPECT_TRUE(r.envelope) << what << ": " << r.Shown();
         if (code) {
-            EXPECT_EQ(r.packet.value, code) << what;
+            EXPECT_EQ(r.packet.value, code) << what << ": " << r.Shown();
         }
         EXPECT_EQ(r.log.size(), 1u) << what << ": " << r.Shown();
         EXPECT_EQ(r.body.find(kPlanted), std::string::npos) << what;
@@ -322,6 +324,32 @@ TEST_P(BadInputTest, ValuesJustUnderAndOverEachBound) {
         }
         return PostRequest("/api/1/GameStart.php", b + end);
     };
+    // An event of 300 KB in fields each within their bound, and the same sent chunked and gzipped:
+    // the body bound holds for the framings whose length the head does not say, too.
+    std::string event = "auth=A&type=1&e=E&i=0&s=0";
+    for (int i = 0; i < 20; ++i) event += "&x" + std::to_string(i) + "=" + std::string(15000, '0');
+    std::string chunked;
+    for (size_t at = 0; at < event.size(); at += 16384) {
+        const std::string piece = event.substr(at, 16384);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx", piece.size());
+        chunked += std::string(size) + "\r\n" + piece + "\r\n";
+    }
+    chunked += "0\r\n\r\n";
+    std::string gzipped;  // gzip -9 of event (454 bytes)
+    ASSERT_TRUE(eng::Crypto::Base64Decode(
+        "H4sIAAAAAAACA+3bu21CURBF0W5O/IY/wQ0cUAgBEmRIxtK4e7uEKWAtaZex7z+f5/rK5/f9WJXHuuW1tnz/19vaAAAAAAAAAAAA"
+        "AAAAAABgIF3eVAAAAAAAAAAAAAAAAAAARtI7byoAAAAAAAAAAAAAAAAAACPpvTcVAAAAAAAAAAAAAAAAAICR9MGbCgAAAAAAAAAA"
+        "AAAAAADASProTQUAAAAAAAAAAAAAAAAAYCR98qYCAAAAAAAAAAAAAAAAADCSPntTAQAAAAAAAAAAAAAAAAAYSV+8qQAAAAAAAAAA"
+        "AAAAAAAAjKSv3lQAAAAAAAAAAAAAAAAAAEbStZlTAQAAAAAAAAAAAAAAAAAYSVeZUwEAAAAAAAAAAAAAAAAAGEnXzpwKAAAAAAAA"
+        "AAAAAAAAAMBIuvbmVAAAAAAAAAAAAAAAAAAARtJ1MKcCAAAAAAAAAAAAAAAAADCSrqM5FQAAAAAAAAAAAAAAAACAkXSdzKkAAAAA"
+        "AAAAAAAAAAAAAIyk62xOBQAAAAAAAAAAAAAAAABgJF0XcyoAAAAAAAAAAAAAAAAAACPpuppTAQAAAAAAAAAAAAAAAAAY+QPAU1Is"
+        "U5QEAA==",
+        gzipped));
+    const std::string form = "application/x-www-form-urlencoded";
+    auto framed = [&](const std::string& header, const std::string& body) {
+        return "POST /api/1/EventLogger.php HTTP/1.1\r\nHost: x\r\nContent-Type: " + form + "\r\n" + header + "\r\n\r\n" + body;
+    };
     struct Case {
         std::string what;
         std::string raw;
@@ -353,6 +381,12 @@ TEST_P(BadInputTest, ValuesJustUnderAndOverEachBound) {
         {"parameters over their bound", manyParams(options.maxParams + 1), "REQUEST_TOO_LARGE"},
         {"body at its bound", body(options.maxBodyBytes), nullptr},
         {"body over its bound", body(options.maxBodyBytes + 1), "REQUEST_TOO_LARGE"},
+        {"the event with its length", PostRequest("/api/1/EventLogger.php", event, form), "REQUEST_TOO_LARGE"},
+        {"a small event chunked", framed("Transfer-Encoding: chunked", "19\r\nauth=A&type=1&e=E&i=0&s=0\r\n0\r\n\r\n"),
+         nullptr},
+        {"the event chunked", framed("Transfer-Encoding: chunked", chunked), "REQUEST_TOO_LARGE"},
+        {"the event gzipped",
+         framed("Content-Encoding: gzip\r\nContent-Length: " + std::to_string(gzipped.size()), gzipped), "REQUEST_TOO_LARGE"},
         {"body declared far over its bound",
          PostRequest("/api/1/GameStart.php", MultipartBody(Basic()), "multipart/form-data; boundary=b0undary", "99999999999"),
          "REQUEST_TOO_LARGE"},
