@@ -303,26 +303,32 @@ TEST_P(BadInputTest, ValuesJustUnderAndOverEachBound) {
         b.insert(shell.size() - 3, std::string(n - shell.size(), 'x'));
         return b;
     };
+    // The event log: free text in p1, and parameters it does not know are passed over.
+    auto eventWith = [](const Params& more) {
+        Params p{{"auth", "A"}, {"type", "1"}, {"e", "E"}, {"i", "0"}, {"s", "0"}};
+        p.insert(p.end(), more.begin(), more.end());
+        return p;
+    };
     auto manyParams = [&](size_t n) {
-        Params p = Basic();
+        Params p = eventWith({});
         for (size_t i = p.size(); i < n; ++i) p.emplace_back("x" + std::to_string(i), "1");
-        return GetRequest("/api/1/GameStart.php", p);
+        return GetRequest("/api/1/EventLogger.php", p);
     };
     // A whole body of exactly n bytes: the basic fields and padding fields each within their bound.
     auto body = [&](size_t n) {
         std::string b;
-        for (const auto& [name, value] : Basic()) b += Part(name, value);
+        for (const auto& [name, value] : eventWith({})) b += Part(name, value);
         const std::string end = "--b0undary--\r\n";
         for (int i = 0; b.size() + end.size() < n; ++i) {
-            const std::string head = Part("p" + std::to_string(i), "");
+            const std::string head = Part("x" + std::to_string(i), "");
             const size_t room = n - b.size() - end.size();
             if (room < head.size()) {  // too little room for a part: lengthen the last one
                 b.insert(b.size() - 2, std::string(room, 'x'));
                 break;
             }
-            b += Part("p" + std::to_string(i), std::string(std::min(room - head.size(), size_t{15000}), 'x'));
+            b += Part("x" + std::to_string(i), std::string(std::min(room - head.size(), size_t{15000}), 'x'));
         }
-        return PostRequest("/api/1/GameStart.php", b + end);
+        return PostRequest("/api/1/EventLogger.php", b + end);
     };
     // An event of 300 KB in fields each within their bound, and the same sent chunked and gzipped:
     // the body bound holds for the framings whose length the head does not say, too.
@@ -364,13 +370,13 @@ TEST_P(BadInputTest, ValuesJustUnderAndOverEachBound) {
         {"event name at 129",
          GetRequest("/api/1/EventLogger.php", {{"auth", "A"}, {"type", "1"}, {"e", sized(129)}, {"i", "0"}, {"s", "0"}}),
          "INVALID_DATA"},
-        {"field at its bound", PostRequest("/api/1/GameStart.php", MultipartBody(Basic({{"l", sized(options.maxFieldBytes)}}))),
-         nullptr},
+        {"field at its bound",
+         PostRequest("/api/1/EventLogger.php", MultipartBody(eventWith({{"p1", sized(options.maxFieldBytes)}}))), nullptr},
         {"field over its bound",
-         PostRequest("/api/1/GameStart.php", MultipartBody(Basic({{"l", sized(options.maxFieldBytes + 1)}}))),
+         PostRequest("/api/1/EventLogger.php", MultipartBody(eventWith({{"p1", sized(options.maxFieldBytes + 1)}}))),
          "REQUEST_TOO_LARGE"},
-        {"name of 64", GetRequest("/api/1/GameStart.php", Basic({{sized(64), "1"}})), nullptr},
-        {"name of 65", GetRequest("/api/1/GameStart.php", Basic({{sized(65), "1"}})), "REQUEST_TOO_LARGE"},
+        {"name of 64", GetRequest("/api/1/EventLogger.php", eventWith({{sized(64), "1"}})), nullptr},
+        {"name of 65", GetRequest("/api/1/EventLogger.php", eventWith({{sized(65), "1"}})), "REQUEST_TOO_LARGE"},
         {"profile at its bound (not a profile)", upload(sized(options.maxProfileBytes)), "DATA_PARSE_FAILED"},
         {"profile over its bound", upload(sized(options.maxProfileBytes + 1)), "REQUEST_TOO_LARGE"},
         {"batch at its bound", PostRequest("/api/collect", MultipartBody({{"events", batch(options.maxEventsBytes)}})),
