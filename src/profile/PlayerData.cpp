@@ -163,7 +163,7 @@ int32_t PlayerData::GetDailyRewardClaimID() const {
     int64_t claimed = 0;
     if (dtLoginBonusClaimedStr.empty()) return loginBonusClaimID;  // never claimed: nothing to warn of
     if (!ProfileDate::Parse(dtLoginBonusClaimedStr, claimed)) {
-        LOG_WARN("PlayerData: dtLoginBonusClaimedStr '" << dtLoginBonusClaimedStr
+        LOG_WARN("PlayerData: dtLoginBonusClaimedStr '" << eng::Log::Shown(dtLoginBonusClaimedStr)
                                                         << "' is not a date-time; the daily reward counts as not claimed today");
         return loginBonusClaimID;
     }

@@ -615,3 +615,13 @@ TEST_F(CoreTest, AHeadlessRunOpensNoBrowserAndTheFlagEndsWithTheRun) {
 }
 
 }  // namespace
+
+TEST(LogShown, OutsideTextCanNeitherForgeNorFloodLines) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"2026-12-24", "2026-12-24"},
+        {"x\n[error] forged", "x?[error] forged"},
+        {std::string("a\0b\r\x1b[31m", 9), "a?b??[31m"},
+        {std::string(100, 'z'), std::string(64, 'z') + "..."},
+    };
+    for (const auto& [in, shown] : cases) EXPECT_EQ(eng::Log::Shown(in), shown);
+}

@@ -39,4 +39,12 @@ bool Log::Contains(const std::string& fragment, Level minLevel) {
 }
 void Log::Reset() { debugEnabled = false; infoToStderr = false; gCaptured.clear(); gCapturing = false; }
 
+std::string Log::Shown(const std::string& text, size_t maxBytes) {
+    std::string out = text.substr(0, maxBytes);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (text.size() > maxBytes) out += "...";
+    return out;
+}
+
 }  // namespace eng

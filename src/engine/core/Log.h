@@ -28,6 +28,9 @@ public:
     static bool Contains(const std::string& fragment, Level minLevel = Level::Debug);
     static void ClearCapture();
     static void Reset();
+    // Text from outside (a stored or received value) as one log line shows it: control characters
+    // as '?', cut to maxBytes with "..." after, so it can neither forge lines nor flood them.
+    static std::string Shown(const std::string& text, size_t maxBytes = 64);
 };
 
 // Build a log line from pieces: LOGS("Token " << i << " : Priority: " << p)
