@@ -32,18 +32,21 @@ namespace {
 void Put32(std::ofstream& o, uint32_t v) { for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff)); }
 void Put16(std::ofstream& o, uint16_t v) { o.put(static_cast<char>(v & 0xff)); o.put(static_cast<char>(v >> 8)); }
 
-// A silent 16-bit mono 22050 Hz WAV of the given length, with an extra chunk before "fmt ".
-void WriteWav(const fs::path& path, double seconds) {
+// A silent 16-bit mono 22050 Hz WAV of the given length, with an extra chunk before "fmt " unless
+// plain (SDL_mixer's music reader does not skip an odd-sized chunk).
+void WriteWav(const fs::path& path, double seconds, bool plain = false) {
     fs::create_directories(path.parent_path());
     const uint32_t samples = static_cast<uint32_t>(seconds * 22050);
     std::ofstream o(path, std::ios::binary);
     o.write("RIFF", 4);
-    Put32(o, 4 + 14 + 24 + 8 + samples * 2);
+    Put32(o, (plain ? 4 : 4 + 14) + 24 + 8 + samples * 2);
     o.write("WAVE", 4);
-    o.write("LIST", 4);
-    Put32(o, 5);
-    o.write("hello", 5);
-    o.put(0);  // pad byte of an odd-sized chunk
+    if (!plain) {
+        o.write("LIST", 4);
+        Put32(o, 5);
+        o.write("hello", 5);
+        o.put(0);  // pad byte of an odd-sized chunk
+    }
     o.write("fmt ", 4);
     Put32(o, 16);
     Put16(o, 1);
@@ -320,6 +323,60 @@ TEST_F(AudioTest, MixerBackendPlaysOnTheDummyDriver) {
     Audio::Init(false);
     a.PlayOneShot(music);
     EXPECT_TRUE(a.IsPlaying());
+}
+
+// Long sounds (the music) play from their file through the mixer's one music stream.
+TEST_F(AudioTest, LongSoundsStreamOneAtATime) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string savedValue = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::Init(true);
+    if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+    if (Audio::IsNull()) GTEST_SKIP() << "SDL_mixer could not open the dummy driver";
+
+    WriteWav(fs::path(root) / "Sounds" / "Menu.wav", 10.0, true);
+    WriteWav(fs::path(root) / "Sounds" / "Combat.wav", 9.0, true);
+    WriteWav(fs::path(root) / "Sounds" / "Odd.wav", 9.0);  // the stream cannot read it: decoded whole
+    AudioClipPtr menu = Audio::Clip("Sounds/Menu");
+    AudioClipPtr combat = Audio::Clip("Sounds/Combat");
+    ASSERT_TRUE(menu && combat);
+    EXPECT_TRUE(menu->streamed);
+    EXPECT_NEAR(menu->length, 10.0f, 0.01f);
+    EXPECT_FALSE(Audio::Clip("Sounds/Music")->streamed);  // 2 s: decoded once, as the effects
+    AudioClipPtr odd = Audio::Clip("Sounds/Odd");
+    ASSERT_TRUE(odd);
+    EXPECT_FALSE(odd->streamed);
+    EXPECT_NEAR(odd->length, 9.0f, 0.01f);
+
+    AudioChannel music("Music");
+    music.Play(menu, true);
+    EXPECT_TRUE(music.IsPlaying());
+    music.SetVolume(0.2f);
+    music.Pause();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_TRUE(music.IsPaused());
+    music.Resume();
+    EXPECT_TRUE(music.IsPlaying());
+
+    AudioChannel effects("Effects");
+    effects.PlayOneShot(Audio::Clip("Sounds/Click"));
+    EXPECT_TRUE(effects.IsPlaying());
+    EXPECT_TRUE(music.IsPlaying());  // effects play beside the stream
+
+    AudioChannel other("Other");
+    other.Play(combat, true);
+    EXPECT_TRUE(other.IsPlaying());
+    EXPECT_FALSE(music.IsPlaying());  // one stream: the later music ends the earlier
+    other.Stop();
+    EXPECT_FALSE(other.IsPlaying());
+    music.Play(menu, true);
+    EXPECT_TRUE(music.IsPlaying());
+
+    Audio::Shutdown();  // the stream closes; the clip held here plays again on a later backend
+    Audio::Init(false);
+    music.Play(menu, true);
+    EXPECT_TRUE(music.IsPlaying());
 }
 
 TEST(AudioSourceTest, StopsWhenDisabledOrDestroyed) {

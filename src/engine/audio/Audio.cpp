@@ -160,6 +160,7 @@ bool Audio::Prepare(const AudioClipPtr& clip) {
     // Loaded by an earlier backend (Audio was shut down and started again since).
     clip->backendEpoch = b.epoch;  // tried once per backend, not on every play
     clip->backendData = nullptr;
+    clip->streamed = false;
     std::string error;
     if (!b.Load(*clip, &error)) {
         LOG_ERROR("Audio: cannot load " << clip->path << ": " << error);

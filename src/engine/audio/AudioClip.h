@@ -13,8 +13,10 @@ struct AudioClip {
     std::string path;     // the file found
     float length = 0;     // seconds
 
-    // Owned by the audio backend that loaded it (a Mix_Chunk for SDL_mixer; unused by the null one).
+    // Owned by the audio backend that loaded it (a Mix_Chunk for SDL_mixer, or a Mix_Music when
+    // streamed; unused by the null one).
     void* backendData = nullptr;
+    bool streamed = false;      // played from its file as it goes (a long sound: the music)
     uint64_t backendEpoch = 0;  // which backend instance loaded it
 };
 

@@ -1,6 +1,11 @@
 // The SDL_mixer backend. Every sound gets a mixer channel of its own, chosen here (never by the
 // mixer), so a channel number plus the serial of its latest use names one sound for as long as it
 // plays.
+//
+// Sounds of kStreamSeconds or longer (the music) are not decoded into memory: they play from their
+// file through the mixer's one music stream, so the first play of a loop costs no decoding on the
+// main thread (some 40 ms and 3 MB for a 17 s loop). One streamed sound plays at a time; starting
+// another ends the one before, as a music player does.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -44,6 +49,8 @@ private:
 };
 
 constexpr int kInitialChannels = 32;
+constexpr float kStreamSeconds = 8.f;
+constexpr int kMusicVoice = 1 << 20;  // the voice index of the music stream (never a channel)
 constexpr int kMaxChannels = 128;
 
 class SdlAudio final : public AudioBackend {
@@ -57,6 +64,7 @@ public:
         bytesPerFrame = std::max(1, channels) * std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
     }
     ~SdlAudio() override {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         Mix_Quit();
@@ -66,6 +74,17 @@ public:
     bool IsNull() const override { return false; }
 
     bool Load(AudioClip& clip, std::string* error) override {
+        float seconds = 0;
+        std::string headerError;
+        if (ReadSoundFileLength(clip.path, &seconds, &headerError) && seconds >= kStreamSeconds) {
+            if (Mix_Music* music = Mix_LoadMUS(clip.path.c_str())) {
+                clip.backendData = music;
+                clip.streamed = true;
+                clip.length = seconds;
+                return true;
+            }
+            LOG_DEBUG("Audio: " << clip.path << " cannot be streamed (" << Mix_GetError() << "); decoding it whole");
+        }
         Mix_Chunk* chunk = Mix_LoadWAV(clip.path.c_str());
         if (!chunk) {
             *error = Mix_GetError();
@@ -76,11 +95,19 @@ public:
         return true;
     }
     void Unload(AudioClip& clip) override {
-        Mix_FreeChunk(static_cast<Mix_Chunk*>(clip.backendData));
+        if (clip.streamed) {
+            // Freeing the music that plays halts it first.
+            if (playingMusic == clip.backendData) EndMusic();
+            Mix_FreeMusic(static_cast<Mix_Music*>(clip.backendData));
+        } else {
+            Mix_FreeChunk(static_cast<Mix_Chunk*>(clip.backendData));
+        }
         clip.backendData = nullptr;
+        clip.streamed = false;
     }
 
     AudioVoice Start(const AudioClip& clip, bool loop, float volume) override {
+        if (clip.streamed) return StartMusic(clip, loop, volume);
         auto* chunk = static_cast<Mix_Chunk*>(clip.backendData);
         if (!chunk) return {};
         const int ch = FreeChannel();
@@ -96,20 +123,42 @@ public:
         return {ch, s.serial, epoch};
     }
 
-    bool IsActive(const AudioVoice& v) const override { return Owns(v) && Mix_Playing(v.index) != 0; }
+    bool IsActive(const AudioVoice& v) const override {
+        if (v.index == kMusicVoice) return OwnsMusic(v) && (musicPaused || Mix_PlayingMusic() != 0);
+        return Owns(v) && Mix_Playing(v.index) != 0;
+    }
     void Stop(const AudioVoice& v) override {
-        if (IsActive(v)) Mix_HaltChannel(v.index);
+        if (!IsActive(v)) return;
+        if (v.index == kMusicVoice) EndMusic();
+        else Mix_HaltChannel(v.index);
     }
     void SetVolume(const AudioVoice& v, float volume) override {
-        if (IsActive(v)) Mix_Volume(v.index, ToMix(volume));
+        if (!IsActive(v)) return;
+        if (v.index == kMusicVoice) Mix_VolumeMusic(ToMix(volume));
+        else Mix_Volume(v.index, ToMix(volume));
     }
     void Pause(const AudioVoice& v) override {
-        if (IsActive(v)) Mix_Pause(v.index);
+        if (!IsActive(v)) return;
+        if (v.index == kMusicVoice) {
+            Mix_PauseMusic();
+            musicPaused = true;
+        } else {
+            Mix_Pause(v.index);
+        }
     }
     void Resume(const AudioVoice& v) override {
-        if (IsActive(v)) Mix_Resume(v.index);
+        if (!IsActive(v)) return;
+        if (v.index == kMusicVoice) {
+            Mix_ResumeMusic();
+            musicPaused = false;
+        } else {
+            Mix_Resume(v.index);
+        }
     }
-    void StopAll() override { Mix_HaltChannel(-1); }
+    void StopAll() override {
+        Mix_HaltChannel(-1);
+        EndMusic();
+    }
 
 private:
     struct Slot {
@@ -118,6 +167,27 @@ private:
     };
 
     static int ToMix(float v) { return static_cast<int>(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+
+    AudioVoice StartMusic(const AudioClip& clip, bool loop, float volume) {
+        auto* music = static_cast<Mix_Music*>(clip.backendData);
+        if (!music) return {};
+        EndMusic();
+        Mix_VolumeMusic(ToMix(volume));
+        if (Mix_PlayMusic(music, loop ? -1 : 1) < 0) {
+            LOG_DEBUG("Audio: cannot play " << clip.path << ": " << Mix_GetError());
+            return {};
+        }
+        playingMusic = music;
+        return {kMusicVoice, musicSerial, epoch};
+    }
+    // Halts the music stream; the voice that named it goes stale.
+    void EndMusic() {
+        Mix_HaltMusic();
+        musicPaused = false;
+        playingMusic = nullptr;
+        ++musicSerial;
+    }
+    bool OwnsMusic(const AudioVoice& v) const { return v.epoch == epoch && v.serial == musicSerial && playingMusic; }
 
     bool Owns(const AudioVoice& v) const {
         return v.epoch == epoch && v.index >= 0 && static_cast<size_t>(v.index) < slots.size() &&
@@ -144,6 +214,9 @@ private:
 
     std::vector<Slot> slots;
     uint64_t startCounter = 0;
+    void* playingMusic = nullptr;  // the Mix_Music of the stream, null when none plays
+    uint32_t musicSerial = 1;
+    bool musicPaused = false;
     int frequency = 0;
     int bytesPerFrame = 4;
 };
