@@ -5,6 +5,8 @@
 // target <= 0.6 ms).
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -35,22 +37,9 @@ using namespace eng;
 namespace {
 
 void StartHeadless() {
-    Application::Reset();
-    AppOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.memoryStore = true;
-    o.hasSeed = true;
-    o.seed = 1;
-    o.assetsDir = LUDO_BINARY_DIR "/assets";
-    Application::startScene.clear();
-    std::string err;
-    if (!Application::Init(o, &err)) std::fprintf(stderr, "match_bench: %s\n", err.c_str());
-    Log::debugEnabled = false;
+    StartHeadlessBenchApp(1, "match_bench");
     content::RegisterMatchScene();
 }
-
-std::string Cores() { return "cores=" + std::to_string(std::thread::hardware_concurrency()); }
 
 void BM_FourBotMatch(benchmark::State& state) {
     StartHeadless();
@@ -67,7 +56,7 @@ void BM_FourBotMatch(benchmark::State& state) {
     state.counters["turns_avg"] = played ? turns / static_cast<double>(played) : 0;
     state.counters["game_s_avg"] = played ? gameSeconds / static_cast<double>(played) : 0;
     state.counters["unfinished"] = static_cast<double>(unfinished);
-    state.SetLabel("1/60 s steps, null renderer; target <= 100 ms per match; " + Cores());
+    state.SetLabel("1/60 s steps, null renderer; target <= 100 ms per match; " + BenchCores());
     Application::Reset();
 }
 BENCHMARK(BM_FourBotMatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -81,7 +70,7 @@ void BM_BuildMatchScene(benchmark::State& state) {
         Application::Frame(1.f / 60.f);  // the board builds from its description; the match initialises
         if (!LudoBoard::instance || !LudoBoard::instance->IsBuilt()) state.SkipWithError("board not built");
     }
-    state.SetLabel("scene objects + 92 cells + 16 tokens + first frame; target <= 5 ms; " + Cores());
+    state.SetLabel("scene objects + 92 cells + 16 tokens + first frame; target <= 5 ms; " + BenchCores());
     LudoGameManager::simulateMainSeat = false;
     Application::Reset();
 }
@@ -150,7 +139,7 @@ void BM_RenderBusyMatchFrame(benchmark::State& state) {
     state.counters["target_ms"] = whole ? 0.6 : 0.15;
     state.SetLabel(std::string("driver=") + r->DriverName() + (cacheCells ? " cells cached" : " cells drawn") +
                    (main == LudoColor::Blue ? ", board unturned" : ", board turned 90") +
-                   (whole ? ", whole frame each time; target <= 0.6 ms" : "; target <= 0.15 ms") + "; " + Cores());
+                   (whole ? ", whole frame each time; target <= 0.6 ms" : "; target <= 0.15 ms") + "; " + BenchCores());
     r.reset();
     LudoGameManager::simulateMainSeat = false;
     Application::Reset();

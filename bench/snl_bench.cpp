@@ -2,6 +2,8 @@
 // (target <= 50 ms) and of laying out one match's snakes and ladders on a built board (target <= 1 ms).
 #include <benchmark/benchmark.h>
 
+#include "BenchApp.h"
+
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -19,22 +21,9 @@ using namespace eng;
 namespace {
 
 void StartHeadless() {
-    Application::Reset();
-    AppOptions o;
-    o.headless = true;
-    o.audio = false;
-    o.memoryStore = true;
-    o.hasSeed = true;
-    o.seed = 1;
-    o.assetsDir = LUDO_BINARY_DIR "/assets";
-    Application::startScene.clear();
-    std::string err;
-    if (!Application::Init(o, &err)) std::fprintf(stderr, "snl_bench: %s\n", err.c_str());
-    Log::debugEnabled = false;
+    StartHeadlessBenchApp(1, "snl_bench");
     content::RegisterSnLMatchScene();
 }
-
-std::string Cores() { return "cores=" + std::to_string(std::thread::hardware_concurrency()); }
 
 void BM_SnLFourBotMatch(benchmark::State& state) {
     StartHeadless();
@@ -53,7 +42,7 @@ void BM_SnLFourBotMatch(benchmark::State& state) {
     state.counters["turns_avg"] = turns / n;
     state.counters["slides_avg"] = slides / n;
     state.counters["unfinished"] = static_cast<double>(unfinished);
-    state.SetLabel("1/60 s steps, null renderer; target <= 50 ms per match; " + Cores());
+    state.SetLabel("1/60 s steps, null renderer; target <= 50 ms per match; " + BenchCores());
     Application::Reset();
 }
 BENCHMARK(BM_SnLFourBotMatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -84,7 +73,7 @@ void BM_SnLLayTransporters(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["transporters_avg"] = layouts ? made / static_cast<double>(layouts) : 0;
-    state.SetLabel("7 to 10 snakes and ladders placed and drawn; target <= 1 ms; " + Cores());
+    state.SetLabel("7 to 10 snakes and ladders placed and drawn; target <= 1 ms; " + BenchCores());
     Application::Reset();
 }
 BENCHMARK(BM_SnLLayTransporters)->Unit(benchmark::kMicrosecond);
