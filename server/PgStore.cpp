@@ -6,33 +6,6 @@
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS players (
-  id BIGSERIAL PRIMARY KEY,
-  auth TEXT NOT NULL,
-  type INTEGER NOT NULL,
-  session TEXT NOT NULL DEFAULT '',
-  profile TEXT NOT NULL DEFAULT '',
-  created BIGINT NOT NULL,
-  updated BIGINT NOT NULL,
-  UNIQUE (auth, type)
-);
-CREATE TABLE IF NOT EXISTS events (
-  id BIGSERIAL PRIMARY KEY, auth TEXT NOT NULL, type INTEGER NOT NULL, name TEXT NOT NULL,
-  param1 TEXT NOT NULL, param2 TEXT NOT NULL, days BIGINT NOT NULL, step BIGINT NOT NULL, at BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS feedback (
-  id BIGSERIAL PRIMARY KEY, player BIGINT NOT NULL REFERENCES players(id), rating BIGINT NOT NULL,
-  message TEXT NOT NULL, at BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS calls (
-  id BIGSERIAL PRIMARY KEY, player BIGINT NOT NULL REFERENCES players(id), endpoint TEXT NOT NULL,
-  params TEXT NOT NULL, at BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS analytics (
-  id BIGSERIAL PRIMARY KEY, event TEXT NOT NULL, at BIGINT NOT NULL
-);
-)sql";
 
 // Runs body in a transaction on the store's connection; false (logged) when the database failed.
 template <class Body>
@@ -73,7 +46,7 @@ bool PgStore::Open(const std::string& connection, std::string& error) {
         pqxx::work w(*conn);
         // Two processes starting together make the tables once.
         w.exec("SELECT pg_advisory_xact_lock(7262)");
-        w.exec(kSchema);
+        w.exec(Schema("BIGSERIAL PRIMARY KEY", "BIGINT"));
         w.commit();
     } catch (const std::exception& e) {
         error = std::string("cannot open the database: ") + e.what();

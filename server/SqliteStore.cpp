@@ -51,33 +51,6 @@ private:
     int index = 0;
 };
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS players (
-  id INTEGER PRIMARY KEY,
-  auth TEXT NOT NULL,
-  type INTEGER NOT NULL,
-  session TEXT NOT NULL DEFAULT '',
-  profile TEXT NOT NULL DEFAULT '',
-  created INTEGER NOT NULL,
-  updated INTEGER NOT NULL,
-  UNIQUE (auth, type)
-);
-CREATE TABLE IF NOT EXISTS events (
-  id INTEGER PRIMARY KEY, auth TEXT NOT NULL, type INTEGER NOT NULL, name TEXT NOT NULL,
-  param1 TEXT NOT NULL, param2 TEXT NOT NULL, days INTEGER NOT NULL, step INTEGER NOT NULL, at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS feedback (
-  id INTEGER PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(id), rating INTEGER NOT NULL,
-  message TEXT NOT NULL, at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS calls (
-  id INTEGER PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(id), endpoint TEXT NOT NULL,
-  params TEXT NOT NULL, at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS analytics (
-  id INTEGER PRIMARY KEY, event TEXT NOT NULL, at INTEGER NOT NULL
-);
-)sql";
 
 }  // namespace
 
@@ -111,7 +84,7 @@ bool SqliteStore::Open(const std::string& folder, std::string& error) {
     }
     sqlite3_busy_timeout(db, 5000);
     if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") || !Exec("PRAGMA foreign_keys=ON;") ||
-        !Exec(kSchema)) {
+        !Exec(Schema("INTEGER PRIMARY KEY", "INTEGER").c_str())) {
         error = "cannot set up the database in " + path;
         sqlite3_close(db);
         db = nullptr;

@@ -45,4 +45,7 @@ protected:
     // The fixed count statement of one of the schema's tables, never a caller's text; null otherwise.
     static const char* CountSql(const std::string& table);
     static int64_t NowSeconds();
+    // The schema's tables, written once for both stores: idColumn is the type of every id
+    // ("INTEGER PRIMARY KEY", "BIGSERIAL PRIMARY KEY"), integer that of the other whole numbers.
+    static std::string Schema(const std::string& idColumn, const std::string& integer);
 };
