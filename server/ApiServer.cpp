@@ -1,6 +1,7 @@
 #include "server/ApiServer.h"
 
 #include <openssl/rand.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,7 @@ constexpr size_t kMaxEventName = 128;
 constexpr size_t kMaxBatchEvents = 1000;
 // The connections served at once (idle keep-alive ones included); the others wait for one to end.
 constexpr size_t kWorkers = 128;
+constexpr int kListenBacklog = 511;
 
 const std::string* Find(const ApiServer::Params& params, const std::string& name) {
     for (const auto& p : params)
@@ -184,11 +186,21 @@ bool ApiServer::Start(std::string& error) {
     // between two calls, the next player's call waited for one of them to time out.
     http->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     Install(*http);
+    int listening = -1;
+    http->set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     port = options.port == 0 ? http->bind_to_any_port(options.host) : (http->bind_to_port(options.host, options.port) ? options.port : -1);
     if (port <= 0) {
         error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return false;
     }
+    // httplib listens with a queue of 5 connections waiting to be accepted: a burst of players
+    // connecting at once overflowed it, and each dropped connection attempt cost its client a
+    // second before it tried again. Listening again on the socket only deepens the queue.
+    if (listening >= 0 && ::listen(listening, kListenBacklog) != 0)
+        LOG_WARN("ludo-server: the queue of waiting connections stays at httplib's 5");
     return true;
 }
 
