@@ -17,6 +17,7 @@
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
 #include "server/EndpointRules.h"
+#include "server/Params.h"
 
 namespace {
 
@@ -29,25 +30,9 @@ constexpr size_t kMaxBatchEvents = 1000;
 constexpr size_t kWorkers = 128;
 constexpr int kListenBacklog = 511;
 
-const std::string* Find(const ApiServer::Params& params, const std::string& name) {
-    for (const auto& p : params)
-        if (p.first == name) return &p.second;
-    return nullptr;
-}
-
-std::string Get(const ApiServer::Params& params, const std::string& name) {
-    const std::string* v = Find(params, name);
-    return v ? *v : std::string();
-}
-
-// A whole decimal number (an optional leading '-'), nothing else.
-std::optional<int64_t> Integer(const std::string& text) {
-    int64_t v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return v;
-}
+using api::FindParam;
+using api::GetParam;
+using api::Integer;
 
 // Text a store keeps as text: well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF) without NUL. PostgreSQL refuses anything else, or cuts the value at a NUL (the player
@@ -82,6 +67,15 @@ bool StorableText(const std::string& text) {
 }
 
 // The player's key: present, within its bound, storable.
+// The player kind of "type": one of the id kinds the game logs in with.
+std::optional<int32_t> PlayerType(const std::string& text) {
+    const auto type = Integer(text);
+    if (!type || *type <= static_cast<int64_t>(PlayerData::IDType::None) ||
+        *type >= static_cast<int64_t>(PlayerData::IDType::MAX))
+        return std::nullopt;
+    return static_cast<int32_t>(*type);
+}
+
 bool ValidAuth(const std::string& auth) { return !auth.empty() && auth.size() <= kMaxAuthBytes && StorableText(auth); }
 
 std::string NewSessionId() {
@@ -326,23 +320,22 @@ ApiServer::Answer ApiServer::Call(const std::string& file, const Params& params)
 }
 
 bool ApiServer::Authorize(const Params& params, PlayerRecord& player, Answer& failure) {
-    const std::string auth = Get(params, "auth");
+    const std::string auth = GetParam(params, "auth");
     if (!ValidAuth(auth)) {
         failure = Fail("INVALID_AUTH");
         return false;
     }
-    const auto type = Integer(Get(params, "type"));
-    if (!type || *type <= static_cast<int64_t>(PlayerData::IDType::None) ||
-        *type >= static_cast<int64_t>(PlayerData::IDType::MAX)) {
+    const auto type = PlayerType(GetParam(params, "type"));
+    if (!type) {
         failure = Fail("INVALID_PLAYER");
         return false;
     }
-    std::optional<PlayerRecord> found = store->FindPlayer(auth, static_cast<int32_t>(*type));
+    std::optional<PlayerRecord> found = store->FindPlayer(auth, *type);
     if (!found) {
         failure = Fail("PLAYER_NOT_FOUND");
         return false;
     }
-    const std::string sess = Get(params, "sess");
+    const std::string sess = GetParam(params, "sess");
     if (sess.empty() || found->sessionId.empty() || sess != found->sessionId) {
         failure = Fail("INVALID_SESSION");
         return false;
@@ -353,37 +346,32 @@ bool ApiServer::Authorize(const Params& params, PlayerRecord& player, Answer& fa
 
 ApiServer::Answer ApiServer::Status() {
     std::string text;
-    GameAppState state;
-    if (!ReadFile(options.statusFile, text) || !GameAppState::FromText(text, state)) {
+    eng::Json::Value j;
+    if (!ReadFile(options.statusFile, text) || !eng::Json::Parse(text, j) || !j.is_object()) {
         LOG_ERROR("ludo-server: the status file " << options.statusFile << " is missing or not a status record");
         return Fail("SELF_SERVER_ERROR");
     }
-    eng::Json::Value j;
-    eng::Json::Parse(text, j);
+    // Read as the game reads it, so the operator sees a member of the wrong type in the log.
+    GameAppState state;
+    eng::Json::Populate(j, state, "the status file");
     return Ok(eng::Json::DumpValue(j));
 }
 
 ApiServer::Answer ApiServer::Authenticate(const Params& params) {
-    const std::string auth = Get(params, "auth");
+    const std::string auth = GetParam(params, "auth");
     if (!ValidAuth(auth)) return Fail("INVALID_AUTH");
-    const auto type = Integer(Get(params, "type"));
-    if (!type || *type <= static_cast<int64_t>(PlayerData::IDType::None) ||
-        *type >= static_cast<int64_t>(PlayerData::IDType::MAX))
-        return Fail("INVALID_PLAYER");
+    const auto type = PlayerType(GetParam(params, "type"));
+    if (!type) return Fail("INVALID_PLAYER");
     const std::string session = NewSessionId();
     PlayerRecord player;
     bool created = false;
-    if (session.empty() || !store->Login(auth, static_cast<int32_t>(*type), session, player, created))
-        return Fail("SELF_SERVER_ERROR", 500);
+    if (session.empty() || !store->Login(auth, *type, session, player, created)) return Fail("SELF_SERVER_ERROR", 500);
     eng::Json::Value j;
-    if (created || player.profile.empty() || !eng::Json::Parse(player.profile, j) || !j.is_object()) {
-        // Nothing stored for this player yet: the game keeps its local profile and uploads it.
-        j = eng::Json::Value::object();
-        j["sessionId"] = session;
-        j["isNewPlayer"] = true;
-        return Ok(eng::Json::DumpValue(j));
-    }
+    // Nothing stored for this player yet: the game keeps its local profile and uploads it.
+    const bool isNew = created || player.profile.empty() || !eng::Json::Parse(player.profile, j) || !j.is_object();
+    if (isNew) j = eng::Json::Value::object();
     j["sessionId"] = session;
+    if (isNew) j["isNewPlayer"] = true;
     return Ok(eng::Json::DumpValue(j));
 }
 
@@ -401,8 +389,8 @@ ApiServer::Answer ApiServer::ProfileSet(const Params& params) {
     PlayerRecord player;
     Answer failure;
     if (!Authorize(params, player, failure)) return failure;
-    const std::string* d = Find(params, "d");
-    const std::string* k = Find(params, "k");
+    const std::string* d = FindParam(params, "d");
+    const std::string* k = FindParam(params, "k");
     if (!d || !k || d->empty()) return Fail("DATA_PARSE_FAILED");
     // k is the MD5 of the Base64 text as sent.
     if (Upper(*k) != eng::Crypto::Md5Hex(*d)) return Fail("AUTHENTICATION_MISMATCH");
@@ -448,7 +436,7 @@ ApiServer::Answer ApiServer::StageGroups(const Params& params) {
     PlayerRecord player;
     Answer failure;
     if (!Authorize(params, player, failure)) return failure;
-    const auto group = Integer(Get(params, "sgid"));
+    const auto group = Integer(GetParam(params, "sgid"));
     if (!group || *group < 0) return Fail("INVALID_DATA");
     // The game takes the whole list of groups whichever it asked for.
     return ContentFile("StageGroups.json");
@@ -458,8 +446,8 @@ ApiServer::Answer ApiServer::Stage(const Params& params) {
     PlayerRecord player;
     Answer failure;
     if (!Authorize(params, player, failure)) return failure;
-    const auto group = Integer(Get(params, "sgid"));
-    const auto index = Integer(Get(params, "sid"));
+    const auto group = Integer(GetParam(params, "sgid"));
+    const auto index = Integer(GetParam(params, "sid"));
     if (!group || !index || *group < 0 || *index < 0 || *group > 9999 || *index > 9999) return Fail("INVALID_DATA");
     // The file name is made of the two numbers only.
     const std::string file = "Stages/" + std::to_string(*group) + "_" + std::to_string(*index) + ".json";
@@ -468,17 +456,17 @@ ApiServer::Answer ApiServer::Stage(const Params& params) {
 }
 
 ApiServer::Answer ApiServer::EventLog(const Params& params) {
-    const std::string auth = Get(params, "auth");
-    const auto type = Integer(Get(params, "type"));
-    const std::string eventName = Get(params, "e");
+    const std::string auth = GetParam(params, "auth");
+    const auto type = Integer(GetParam(params, "type"));
+    const std::string eventName = GetParam(params, "e");
     if (!ValidAuth(auth)) return Fail("INVALID_AUTH");
     if (!type) return Fail("INVALID_PLAYER");
     if (eventName.empty() || eventName.size() > kMaxEventName) return Fail("INVALID_DATA");
-    const std::string param1 = Get(params, "p1");
-    const std::string param2 = Get(params, "p2");
+    const std::string param1 = GetParam(params, "p1");
+    const std::string param2 = GetParam(params, "p2");
     if (!StorableText(eventName) || !StorableText(param1) || !StorableText(param2)) return Fail("INVALID_DATA");
-    const auto days = Integer(Get(params, "i"));
-    const auto step = Integer(Get(params, "s"));
+    const auto days = Integer(GetParam(params, "i"));
+    const auto step = Integer(GetParam(params, "s"));
     if (!days || !step) return Fail("INVALID_DATA");
     if (!store->AddEvent(auth, static_cast<int32_t>(*type), eventName, param1, param2, *days, *step))
         return Fail("SELF_SERVER_ERROR", 500);
@@ -489,10 +477,10 @@ ApiServer::Answer ApiServer::Feedback(const Params& params) {
     PlayerRecord player;
     Answer failure;
     if (!Authorize(params, player, failure)) return failure;
-    const auto rating = Integer(Get(params, "r"));
+    const auto rating = Integer(GetParam(params, "r"));
     if (!rating || *rating < 0 || *rating > 5) return Fail("INVALID_DATA");
     std::string message;
-    if (!eng::Crypto::Base64Decode(Get(params, "m"), message) || !StorableText(message)) return Fail("DATA_PARSE_FAILED");
+    if (!eng::Crypto::Base64Decode(GetParam(params, "m"), message) || !StorableText(message)) return Fail("DATA_PARSE_FAILED");
     if (!store->AddFeedback(player.id, *rating, message)) return Fail("SELF_SERVER_ERROR", 500);
     return Ok("{}");
 }
@@ -523,7 +511,7 @@ ApiServer::Answer ApiServer::RecordOnly(const Params& params, const std::string&
 }
 
 ApiServer::Answer ApiServer::Collect(const Params& params) {
-    const std::string* events = Find(params, "events");
+    const std::string* events = FindParam(params, "events");
     if (!events || events->empty()) return Fail("INVALID_DATA", 400);
     if (events->size() > options.maxEventsBytes) return Fail("REQUEST_TOO_LARGE", 413);
     eng::Json::Value j;

@@ -14,12 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "server/Params.h"
 #include "server/ServerOptions.h"
 #include "server/Store.h"
 
 class ApiServer {
 public:
-    using Params = std::vector<std::pair<std::string, std::string>>;
+    using Params = api::Params;
     struct Answer {
         int status = 200;
         bool success = false;

@@ -1,6 +1,5 @@
 #include "server/EndpointRules.h"
 
-#include <charconv>
 #include <optional>
 
 #include "engine/platform/Json.h"
@@ -10,26 +9,17 @@
 namespace EndpointRules {
 namespace {
 
-const std::string* Find(const Params& params, const std::string& name) {
-    for (const auto& p : params)
-        if (p.first == name) return &p.second;
-    return nullptr;
-}
-
 // A whole number from lo to hi, nothing else.
 std::optional<int32_t> Number(const Params& params, const std::string& name, int32_t lo, int32_t hi) {
-    const std::string* text = Find(params, name);
-    if (!text) return std::nullopt;
-    int32_t v = 0;
-    const char* end = text->data() + text->size();
-    auto [ptr, ec] = std::from_chars(text->data(), end, v);
-    if (text->empty() || ec != std::errc() || ptr != end || v < lo || v > hi) return std::nullopt;
-    return v;
+    const std::string* text = api::FindParam(params, name);
+    const auto v = text ? api::Integer(*text) : std::nullopt;
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return static_cast<int32_t>(*v);
 }
 
 // The game writes a bool as "True" or "False".
 std::optional<bool> Flag(const Params& params, const std::string& name) {
-    const std::string* text = Find(params, name);
+    const std::string* text = api::FindParam(params, name);
     if (text && *text == "True") return true;
     if (text && *text == "False") return false;
     return std::nullopt;
@@ -82,7 +72,7 @@ Result Answer(const std::string& endpoint, const Params& params, const PlayerDat
         return Ok(j);
     }
     if (endpoint == "GameEnd") {
-        const std::string* stats = Find(params, "stats");
+        const std::string* stats = api::FindParam(params, "stats");
         eng::Json::Value s;
         const auto stars = Number(params, "s", 0, 3);
         const auto won = Flag(params, "w");

@@ -4,14 +4,14 @@
 // from the player's stored profile. Nothing here changes the profile: the game's upload stays its
 // one writer.
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "server/Params.h"
 
 class PlayerData;
 
 namespace EndpointRules {
 
-using Params = std::vector<std::pair<std::string, std::string>>;
+using api::Params;
 
 struct Result {
     bool ok = false;
