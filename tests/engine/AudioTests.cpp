@@ -83,6 +83,16 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+    // Starts the mixer backend on SDL's dummy driver, which mixes into nothing, so it runs without
+    // touching a device; the null backend stays when the mixer cannot start.
+    static void InitOnDummyDriver() {
+        const char* saved = std::getenv("SDL_AUDIODRIVER");
+        const std::string savedValue = saved ? saved : "";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Audio::Init(true);
+        if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+    }
     static void Advance(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.05) Time::BeginFrame(0.05f);
     }
@@ -296,12 +306,7 @@ TEST_F(AudioTest, APendingDeviceIsForgottenByInitAndShutdown) {
 
 // SDL's dummy driver mixes into nothing, so the mixer backend runs without touching a device.
 TEST_F(AudioTest, MixerBackendPlaysOnTheDummyDriver) {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    const std::string savedValue = saved ? saved : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio::Init(true);
-    if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    InitOnDummyDriver();
     if (Audio::IsNull()) GTEST_SKIP() << "SDL_mixer could not open the dummy driver";
 
     AudioClipPtr music = Audio::Clip("Sounds/Music");
@@ -327,12 +332,7 @@ TEST_F(AudioTest, MixerBackendPlaysOnTheDummyDriver) {
 
 // Long sounds (the music) play from their file through the mixer's one music stream.
 TEST_F(AudioTest, LongSoundsStreamOneAtATime) {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    const std::string savedValue = saved ? saved : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Audio::Init(true);
-    if (saved) setenv("SDL_AUDIODRIVER", savedValue.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    InitOnDummyDriver();
     if (Audio::IsNull()) GTEST_SKIP() << "SDL_mixer could not open the dummy driver";
 
     WriteWav(fs::path(root) / "Sounds" / "Menu.wav", 10.0, true);

@@ -5,7 +5,6 @@
 // private one), skipped when that is unset.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <pqxx/pqxx>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +34,7 @@
 #include "profile/PlayerData.h"
 #include "profile/ProfileDate.h"
 #include "server/ApiServer.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ using RT = NetworkCtr::RequestType;
 class ApiServerTest : public ::testing::TestWithParam<std::string> {
 protected:
     fs::path dataDir;
-    std::string pgBase;      // the server LUDO_TEST_POSTGRES names
-    std::string pgDatabase;  // this case's own database on it
+    std::unique_ptr<TestDatabase> database;  // this case's own, on PostgreSQL
     std::unique_ptr<ApiServer> server;
     std::unique_ptr<ApiServer> other;  // a second process on the same store, when a case starts one
     std::unique_ptr<eng::TestDriver> app;
@@ -66,15 +65,9 @@ protected:
         options.maxBodyBytes = 256 * 1024;
         options.maxProfileBytes = 64 * 1024;
         if (GetParam() == "PostgreSQL") {
-            const char* base = std::getenv("LUDO_TEST_POSTGRES");
-            if (!base || !*base) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
-            pgBase = base;
-            static int counter = 0;
-            pgDatabase = "ludo_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-            pqxx::connection c(pgBase);
-            pqxx::nontransaction w(c);
-            w.exec("CREATE DATABASE " + w.quote_name(pgDatabase));
-            options.database = pgBase + " dbname=" + pgDatabase;
+            if (TestDatabase::Server().empty()) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
+            database = std::make_unique<TestDatabase>("ludo_test");
+            options.database = database->Connection();
         }
         server = StartServer();
         ASSERT_NE(server, nullptr);
@@ -93,11 +86,7 @@ protected:
         server.reset();
         other.reset();
         fs::remove_all(dataDir);
-        if (!pgDatabase.empty()) {
-            pqxx::connection c(pgBase);
-            pqxx::nontransaction w(c);
-            w.exec("DROP DATABASE IF EXISTS " + w.quote_name(pgDatabase));
-        }
+        database.reset();
     }
 
     ServerOptions options;

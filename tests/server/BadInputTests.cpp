@@ -6,7 +6,6 @@
 // envelope with one log line, and the real player's stored profile and session stay as they were.
 // The store cases run on SQLite and, when LUDO_TEST_POSTGRES names a server, on PostgreSQL.
 #include <gtest/gtest.h>
-#include <pqxx/pqxx>
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +23,11 @@
 #include "backend/ResponsePacket.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Crypto.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
 #include "server/ApiServer.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
@@ -36,24 +37,10 @@ using Params = ApiServer::Params;
 constexpr const char* kReal = "REAL-PLAYER";
 constexpr const char* kPlanted = "PLANTED-OUTSIDE-THE-CONTENT";
 
-std::string UrlEncode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string Query(const Params& params) {
     std::string q;
-    for (const auto& [name, value] : params) q += (q.empty() ? "" : "&") + UrlEncode(name) + "=" + UrlEncode(value);
+    for (const auto& [name, value] : params)
+        q += (q.empty() ? "" : "&") + eng::Http::PercentEncode(name) + "=" + eng::Http::PercentEncode(value);
     return q;
 }
 
@@ -103,8 +90,7 @@ struct Reply {
 class BadInputTest : public ::testing::TestWithParam<std::string> {
 protected:
     fs::path dir;
-    std::string pgBase;
-    std::string pgDatabase;
+    std::unique_ptr<TestDatabase> database;  // this case's own, on PostgreSQL
     ServerOptions options;
     std::unique_ptr<ApiServer> server;
     std::string session;  // the real player's
@@ -131,15 +117,9 @@ protected:
         options.maxProfileBytes = 64 * 1024;
         options.maxEventsBytes = 64 * 1024;
         if (GetParam() == "PostgreSQL") {
-            const char* base = std::getenv("LUDO_TEST_POSTGRES");
-            if (!base || !*base) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
-            pgBase = base;
-            static int counter = 0;
-            pgDatabase = "ludo_badinput_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-            pqxx::connection c(pgBase);
-            pqxx::nontransaction w(c);
-            w.exec("CREATE DATABASE " + w.quote_name(pgDatabase));
-            options.database = pgBase + " dbname=" + pgDatabase;
+            if (TestDatabase::Server().empty()) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
+            database = std::make_unique<TestDatabase>("ludo_badinput");
+            options.database = database->Connection();
         }
         server = std::make_unique<ApiServer>(options);
 
@@ -160,11 +140,7 @@ protected:
         eng::Log::StopCapture();
         server.reset();
         fs::remove_all(dir);
-        if (!pgDatabase.empty()) {
-            pqxx::connection c(pgBase);
-            pqxx::nontransaction w(c);
-            w.exec("DROP DATABASE IF EXISTS " + w.quote_name(pgDatabase));
-        }
+        database.reset();
     }
 
     // The real player's basic parameters, then the endpoint's own.
@@ -273,7 +249,7 @@ TEST_P(BadInputTest, HostileValuesInEveryParameterOfEveryEndpoint) {
                 Params params = base;
                 params[i].second = value;
                 for (bool post : {false, true}) {
-                    const std::string what = e.path + " " + name + "=" + UrlEncode(value.substr(0, 24)) +
+                    const std::string what = e.path + " " + name + "=" + eng::Http::PercentEncode(value.substr(0, 24)) +
                                              (post ? " (multipart)" : " (query)");
                     const Reply r = Send(post ? PostRequest(e.path, MultipartBody(params)) : GetRequest(e.path, params));
                     EXPECT_TRUE(r.envelope) << what << ": " << r.Shown();
@@ -415,7 +391,7 @@ TEST_P(BadInputTest, TextTheStoresCannotKeepIsRefused) {
     const std::string nul = std::string(kReal) + '\0' + "x";
     const std::vector<std::string> texts = {nul, "\xff\xfe", "caf\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80"};
     for (const std::string& t : texts) {
-        const std::string shown = UrlEncode(t);
+        const std::string shown = eng::Http::PercentEncode(t);
         ExpectRefused("login as " + shown, GetRequest("/api/1/AuthenticateReq.php", {{"auth", t}, {"type", "1"}}),
                       "INVALID_AUTH");
         ExpectRefused("profile of " + shown,
@@ -501,7 +477,7 @@ TEST_P(BadInputTest, ContentParametersNeverLeaveTheContentFolder) {
             Params own{{"sgid", "0"}, {"sid", "0"}};
             for (auto& p : own)
                 if (p.first == param) p.second = v;
-            ExpectRefused(std::string(file) + " " + param + "=" + UrlEncode(v),
+            ExpectRefused(std::string(file) + " " + param + "=" + eng::Http::PercentEncode(v),
                           GetRequest(std::string("/api/1/") + file + ".php", Basic(own)));
         }
     }

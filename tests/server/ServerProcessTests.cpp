@@ -4,7 +4,6 @@
 // a database of its own on the PostgreSQL server LUDO_TEST_POSTGRES names (skipped when unset).
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <pqxx/pqxx>
 
 #include <atomic>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include "engine/platform/Json.h"
 #include "profile/PlayerData.h"
 #include "tests/ServerProcess.h"
+#include "tests/server/TestDatabase.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ using testserver::ServerProcess;
 class ServerProcessTest : public ::testing::TestWithParam<std::string> {
 protected:
     fs::path dir;
-    std::string pgBase, pgDatabase;
+    std::unique_ptr<TestDatabase> database;  // this case's own, on PostgreSQL
     std::vector<std::string> storeArgs;
 
     void SetUp() override {
@@ -47,25 +47,15 @@ protected:
         fs::create_directories(dir);
         storeArgs = {"--data", (dir / "data").string()};
         if (GetParam() == "PostgreSQL") {
-            const char* base = std::getenv("LUDO_TEST_POSTGRES");
-            if (!base || !*base) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
-            pgBase = base;
-            pgDatabase = "ludo_process_" + std::to_string(::getpid()) + "_" + std::to_string(++databases);
-            pqxx::connection c(pgBase);
-            pqxx::nontransaction w(c);
-            w.exec("CREATE DATABASE " + w.quote_name(pgDatabase));
-            storeArgs = {"--database", pgBase + " dbname=" + pgDatabase};
+            if (TestDatabase::Server().empty()) GTEST_SKIP() << "LUDO_TEST_POSTGRES names no PostgreSQL server";
+            database = std::make_unique<TestDatabase>("ludo_process");
+            storeArgs = {"--database", database->Connection()};
         }
     }
     void TearDown() override {
         fs::remove_all(dir);
-        if (!pgDatabase.empty()) {
-            pqxx::connection c(pgBase);
-            pqxx::nontransaction w(c);
-            w.exec("DROP DATABASE IF EXISTS " + w.quote_name(pgDatabase));
-        }
+        database.reset();
     }
-    static inline int databases = 0;
 
     bool Start(ServerProcess& p, int port, const std::string& logName) {
         std::vector<std::string> args = storeArgs;
